@@ -1,0 +1,287 @@
+// One description of the unprefixed instruction set, with the register that
+// stands in for HL as a parameter. Instantiated with HL it is the main table;
+// with IX or IY it is the DD or FD table, where H, L and (HL) become XH, XL and
+// (X+d). Everything is resolved per opcode at compile time.
+#pragma once
+
+#include <cstdint>
+
+#include "alu.h"
+#include "engine.h"
+
+enum class TIndex { HL, IX, IY };
+
+template <TIndex X>
+struct TIndexRegister {
+  static uint16_t Get(const TZ80Context& c) {
+    if constexpr (X == TIndex::HL) return c.HL();
+    else if constexpr (X == TIndex::IX) return c.IX;
+    else return c.IY;
+  }
+  static void Set(TZ80Context& c, uint16_t value) {
+    if constexpr (X == TIndex::HL) c.SetHL(value);
+    else if constexpr (X == TIndex::IX) c.IX = value;
+    else c.IY = value;
+  }
+  // The address of the memory operand: HL, or X plus a displacement fetched now.
+  static uint16_t OperandAddress(TZ80Context& c) {
+    if constexpr (X == TIndex::HL) return c.HL();
+    else return uint16_t(Get(c) + int8_t(FetchByte(c)));
+  }
+};
+
+// Register codes 0-7 except 6 (memory): B, C, D, E, H or XH, L or XL, A.
+template <TIndex X, unsigned Code>
+inline uint8_t ReadRegister(const TZ80Context& c) {
+  static_assert(Code != 6 && Code < 8);
+  if constexpr (Code == 0) return c.B;
+  else if constexpr (Code == 1) return c.C;
+  else if constexpr (Code == 2) return c.D;
+  else if constexpr (Code == 3) return c.E;
+  else if constexpr (Code == 4) return uint8_t(TIndexRegister<X>::Get(c) >> 8);
+  else if constexpr (Code == 5) return uint8_t(TIndexRegister<X>::Get(c));
+  else return c.A;
+}
+
+template <TIndex X, unsigned Code>
+inline void WriteRegister(TZ80Context& c, uint8_t value) {
+  static_assert(Code != 6 && Code < 8);
+  if constexpr (Code == 0) c.B = value;
+  else if constexpr (Code == 1) c.C = value;
+  else if constexpr (Code == 2) c.D = value;
+  else if constexpr (Code == 3) c.E = value;
+  else if constexpr (X == TIndex::HL && Code == 4) c.H = value;
+  else if constexpr (X == TIndex::HL && Code == 5) c.L = value;
+  else if constexpr (Code == 4) TIndexRegister<X>::Set(c, uint16_t(value << 8 | (TIndexRegister<X>::Get(c) & 0xFF)));
+  else if constexpr (Code == 5) TIndexRegister<X>::Set(c, uint16_t((TIndexRegister<X>::Get(c) & 0xFF00) | value));
+  else c.A = value;
+}
+
+// An 8-bit operand by register code, code 6 being the memory operand.
+template <TIndex X, unsigned Code>
+inline uint8_t ReadOperand(TZ80Context& c) {
+  if constexpr (Code == 6) return Z80ReadByte(c, TIndexRegister<X>::OperandAddress(c));
+  else return ReadRegister<X, Code>(c);
+}
+
+// Register pair codes 0-3: BC, DE, HL or X, then SP (UseAF: AF, for PUSH and POP).
+template <TIndex X, unsigned Code, bool UseAF = false>
+inline uint16_t ReadPair(const TZ80Context& c) {
+  if constexpr (Code == 0) return c.BC();
+  else if constexpr (Code == 1) return c.DE();
+  else if constexpr (Code == 2) return TIndexRegister<X>::Get(c);
+  else if constexpr (UseAF) return c.AF();
+  else return c.SP;
+}
+
+template <TIndex X, unsigned Code, bool UseAF = false>
+inline void WritePair(TZ80Context& c, uint16_t value) {
+  if constexpr (Code == 0) c.SetBC(value);
+  else if constexpr (Code == 1) c.SetDE(value);
+  else if constexpr (Code == 2) TIndexRegister<X>::Set(c, value);
+  else if constexpr (UseAF) c.SetAF(value);
+  else c.SP = value;
+}
+
+// Condition codes 0-7: NZ, Z, NC, C, PO, PE, P, M.
+template <unsigned Code>
+inline bool Condition(const TZ80Context& c) {
+  constexpr uint8_t masks[4] = {FlagZ, FlagC, FlagPV, FlagS};
+  const bool set = c.F & masks[Code >> 1];
+  return (Code & 1) ? set : !set;
+}
+
+// EI with interrupts disabled enables them and runs the next instruction at
+// once, so that instruction always runs before an interrupt can be accepted.
+// The DD/FD form then offers the interrupts at once.
+template <bool OfferInterrupt>
+inline void EnableInterrupts(TZ80Context& c) {
+  if (c.IFF1 != 0) {
+    c.IFF2 = 1;
+    return;
+  }
+  c.IFF1 = c.IFF2 = 1;
+  ++c.R;  // EI counts R as a whole byte, bit 7 included
+  Z80Step(c);
+  if constexpr (OfferInterrupt) Z80AcceptInterrupt(c);
+}
+
+template <TIndex X, unsigned Op>
+void Unprefixed(TZ80Context& c) {
+  using XR = TIndexRegister<X>;
+  constexpr bool Indexed = X != TIndex::HL;
+  constexpr unsigned x = Op >> 6, y = (Op >> 3) & 7, z = Op & 7, p = y >> 1, q = y & 1;
+
+  if constexpr (x == 0) {
+    if constexpr (z == 0) {
+      if constexpr (y == 0) {
+        // NOP
+      } else if constexpr (y == 1) {
+        const uint16_t af = c.AF();
+        c.SetAF(c.AltAF);
+        c.AltAF = af;
+      } else if constexpr (y == 2) {
+        if (--c.B != 0) JumpRelative(c);
+        else ++c.PC;  // the displacement is skipped, not read
+      } else if constexpr (y == 3) {
+        JumpRelative(c);
+      } else {
+        if (Condition<y - 4>(c)) JumpRelative(c);
+        else ++c.PC;
+      }
+    } else if constexpr (z == 1) {
+      if constexpr (q == 0) WritePair<X, p>(c, FetchWord(c));
+      else XR::Set(c, Add16(c, XR::Get(c), ReadPair<X, p>(c)));
+    } else if constexpr (z == 2) {
+      if constexpr (q == 0) {
+        if constexpr (p == 0) Z80WriteByte(c, c.BC(), c.A);
+        else if constexpr (p == 1) Z80WriteByte(c, c.DE(), c.A);
+        else if constexpr (p == 2) WriteWord(c, FetchWord(c), XR::Get(c));
+        else Z80WriteByte(c, FetchWord(c), c.A);
+      } else {
+        if constexpr (p == 0) c.A = Z80ReadByte(c, c.BC());
+        else if constexpr (p == 1) c.A = Z80ReadByte(c, c.DE());
+        else if constexpr (p == 2) XR::Set(c, ReadWord(c, FetchWord(c)));
+        else c.A = Z80ReadByte(c, FetchWord(c));
+      }
+    } else if constexpr (z == 3) {
+      WritePair<X, p>(c, uint16_t(ReadPair<X, p>(c) + (q == 0 ? 1 : -1)));
+    } else if constexpr (z == 4 || z == 5) {
+      if constexpr (y == 6) {
+        const uint16_t address = XR::OperandAddress(c);
+        const uint8_t value = Z80ReadByte(c, address);
+        Z80WriteByte(c, address, z == 4 ? Increment8(c, value) : Decrement8(c, value));
+      } else {
+        const uint8_t value = ReadRegister<X, y>(c);
+        WriteRegister<X, y>(c, z == 4 ? Increment8(c, value) : Decrement8(c, value));
+      }
+    } else if constexpr (z == 6) {
+      if constexpr (y == 6) {
+        const uint16_t address = XR::OperandAddress(c);  // the displacement comes before n
+        Z80WriteByte(c, address, FetchByte(c));
+      } else {
+        WriteRegister<X, y>(c, FetchByte(c));
+      }
+    } else {
+      constexpr uint8_t kept = FlagS | FlagZ | Flag5 | Flag3 | FlagPV;
+      if constexpr (y == 0) {
+        c.A = uint8_t(c.A << 1 | c.A >> 7);
+        c.F = uint8_t((c.F & kept) | (c.A & FlagC));
+      } else if constexpr (y == 1) {
+        c.F = uint8_t((c.F & kept) | (c.A & FlagC));
+        c.A = uint8_t(c.A >> 1 | c.A << 7);
+      } else if constexpr (y == 2) {
+        const uint8_t carryOut = c.A >> 7;
+        c.A = uint8_t(c.A << 1 | (c.F & FlagC));
+        c.F = uint8_t((c.F & kept) | carryOut);
+      } else if constexpr (y == 3) {
+        const uint8_t carryOut = c.A & FlagC;
+        c.A = uint8_t(c.A >> 1 | (c.F & FlagC) << 7);
+        c.F = uint8_t((c.F & kept) | carryOut);
+      } else if constexpr (y == 4) {
+        const unsigned index = ((c.F & FlagC) | (c.F & FlagN) | (c.F & FlagH ? 4 : 0)) << 8 | c.A;
+        c.A = DaaTable[index].Result;
+        c.F = DaaTable[index].Flags;
+      } else if constexpr (y == 5) {
+        c.A = uint8_t(~c.A);
+        c.F |= FlagH | FlagN;
+      } else if constexpr (y == 6) {
+        c.F = uint8_t((c.F & kept) | FlagC);
+      } else {
+        c.F = uint8_t((c.F & kept) | ((c.F & FlagC) ? FlagH : FlagC));
+      }
+    }
+  } else if constexpr (x == 1) {
+    if constexpr (y == 6 && z == 6) {
+      c.PC = uint16_t(c.PC - 1);  // stay on the HALT byte until an interrupt is accepted
+      c.Halted = 1;
+      if constexpr (!Indexed) DecrementR(c);  // each repeated pass leaves R unchanged
+    } else if constexpr (z == 6) {
+      // LD r,(X+d) loads H and L themselves, never the halves of X.
+      WriteRegister<TIndex::HL, y>(c, Z80ReadByte(c, XR::OperandAddress(c)));
+    } else if constexpr (y == 6) {
+      const uint16_t address = XR::OperandAddress(c);
+      Z80WriteByte(c, address, ReadRegister<TIndex::HL, z>(c));
+    } else {
+      WriteRegister<X, y>(c, ReadRegister<X, z>(c));
+    }
+  } else if constexpr (x == 2) {
+    Accumulate<y>(c, ReadOperand<X, z>(c));
+  } else {
+    if constexpr (z == 0) {
+      if (Condition<y>(c)) c.PC = Pop(c);
+    } else if constexpr (z == 1) {
+      if constexpr (q == 0) WritePair<X, p, true>(c, Pop(c));
+      else if constexpr (p == 0) c.PC = Pop(c);
+      else if constexpr (p == 1) {
+        const uint16_t bc = c.BC(), de = c.DE(), hl = c.HL();
+        c.SetBC(c.AltBC);
+        c.SetDE(c.AltDE);
+        c.SetHL(c.AltHL);
+        c.AltBC = bc;
+        c.AltDE = de;
+        c.AltHL = hl;
+      } else if constexpr (p == 2) c.PC = XR::Get(c);
+      else c.SP = XR::Get(c);
+    } else if constexpr (z == 2) {
+      if (Condition<y>(c)) c.PC = FetchWord(c);
+      else c.PC = uint16_t(c.PC + 2);  // the operand is skipped, not read
+    } else if constexpr (z == 3) {
+      if constexpr (y == 0) {
+        c.PC = FetchWord(c);
+      } else if constexpr (y == 1) {
+        if constexpr (X == TIndex::HL) Z80ExecuteCB(c);
+        else if constexpr (X == TIndex::IX) Z80ExecuteDDCB(c);
+        else Z80ExecuteFDCB(c);
+      } else if constexpr (y == 2) {
+        const uint8_t n = FetchByte(c);
+        Z80PortOut(c, uint16_t(c.A << 8 | n), c.A);
+      } else if constexpr (y == 3) {
+        const uint8_t n = FetchByte(c);
+        c.A = Z80PortIn(c, uint16_t(c.A << 8 | n));
+      } else if constexpr (y == 4) {
+        const uint16_t old = XR::Get(c);
+        XR::Set(c, ReadWord(c, c.SP));
+        WriteWord(c, c.SP, old);
+      } else if constexpr (y == 5) {
+        const uint16_t de = c.DE();
+        c.SetDE(XR::Get(c));
+        XR::Set(c, de);
+      } else if constexpr (y == 6) {
+        c.IFF1 = c.IFF2 = 0;
+      } else {
+        EnableInterrupts<Indexed>(c);
+      }
+    } else if constexpr (z == 4) {
+      if (Condition<y>(c)) {
+        const uint16_t target = FetchWord(c);
+        Push(c, c.PC);
+        c.PC = target;
+      } else {
+        c.PC = uint16_t(c.PC + 2);
+      }
+    } else if constexpr (z == 5) {
+      if constexpr (q == 0) Push(c, ReadPair<X, p, true>(c));
+      else if constexpr (p == 0) {
+        const uint16_t target = FetchWord(c);
+        Push(c, c.PC);
+        c.PC = target;
+      } else if constexpr (!Indexed) {
+        if constexpr (p == 1) Z80ExecuteDD(c);
+        else if constexpr (p == 2) Z80ExecuteED(c);
+        else Z80ExecuteFD(c);
+      } else if constexpr (p == 2) {
+        if constexpr (X == TIndex::IX) Z80ExecuteDDED(c);
+        else Z80ExecuteFDED(c);
+      } else {
+        // DD or FD after a prefix: handled by the index group's chain handlers.
+        static_assert(p != 1 && p != 3, "prefix chains have their own handlers");
+      }
+    } else if constexpr (z == 6) {
+      Accumulate<y>(c, FetchByte(c));
+    } else {
+      Push(c, c.PC);
+      c.PC = uint16_t(y * 8);
+    }
+  }
+}

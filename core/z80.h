@@ -1,0 +1,76 @@
+// The Z80 processor core: ten independent processor contexts, each run one frame
+// at a time, reaching memory, ports and the end of each frame only through hooks.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+using TReadHook = uint8_t (*)(uint16_t address);
+using TWriteHook = void (*)(uint8_t value, uint16_t address);
+using TPortOutHook = void (*)(uint8_t value, uint16_t port);
+using TPortInHook = uint8_t (*)(uint16_t port);
+using TFrameHook = void (*)();
+
+// Interrupt mode codes held in IntMode.
+inline constexpr uint16_t IntMode0 = 0;
+inline constexpr uint16_t IntModeUndocumented = 1;  // ED 4E / ED 6E, served like IM 1
+inline constexpr uint16_t IntMode1 = 2;
+inline constexpr uint16_t IntMode2 = 3;
+
+// One processor. The 8-bit registers are stored low register first (F/A, C/B,
+// E/D, L/H), and each pair is also reachable as one 16-bit value through the
+// accessors below, which assemble it from the two bytes (no type punning).
+struct TZ80Context {
+  uint8_t F, A;
+  uint8_t C, B;
+  uint8_t E, D;
+  uint8_t L, H;
+  uint16_t IX;
+  uint16_t IY;
+  uint16_t PC;
+  uint16_t SP;
+  uint16_t AltAF;
+  uint16_t AltBC;
+  uint16_t AltDE;
+  uint16_t AltHL;
+  uint8_t IFF1;
+  uint8_t IFF2;
+  uint8_t I;
+  uint8_t R;
+  uint16_t WriteFloor;       // writes below this address are dropped
+  uint16_t DirectReadLimit;  // reads at or below it come from Memory; 0xFFFF: never
+  uint32_t Cycles;           // T-states since the start of the current frame
+  uint32_t FrameLength;      // T-states per frame
+  const uint8_t* Memory;     // used only for direct reads
+  TReadHook ReadHook;
+  TWriteHook WriteHook;
+  TPortOutHook PortOutHook;
+  TPortInHook PortInHook;
+  TFrameHook FrameHook;
+  uint16_t NmiVector;
+  uint16_t Halted;
+  uint16_t IntMode;  // IntMode0, IntModeUndocumented, IntMode1 or IntMode2
+  uint16_t NmiRequest;
+  uint8_t IntBusByte;   // what the interrupting device puts on the data bus
+  uint8_t IntAccepted;  // set by the core on a maskable interrupt, cleared by the machine
+
+  uint16_t AF() const { return uint16_t(A << 8 | F); }
+  uint16_t BC() const { return uint16_t(B << 8 | C); }
+  uint16_t DE() const { return uint16_t(D << 8 | E); }
+  uint16_t HL() const { return uint16_t(H << 8 | L); }
+  void SetAF(uint16_t value) { F = uint8_t(value); A = uint8_t(value >> 8); }
+  void SetBC(uint16_t value) { C = uint8_t(value); B = uint8_t(value >> 8); }
+  void SetDE(uint16_t value) { E = uint8_t(value); D = uint8_t(value >> 8); }
+  void SetHL(uint16_t value) { L = uint8_t(value); H = uint8_t(value >> 8); }
+};
+
+static_assert(std::is_trivially_copyable_v<TZ80Context> && std::is_standard_layout_v<TZ80Context>,
+              "a context is plain data that the machine clears and copies");
+
+inline constexpr int Z80ContextCount = 10;
+
+// Context n (1 to 10) is Z80Contexts[n - 1].
+extern TZ80Context Z80Contexts[Z80ContextCount];
+
+// Runs context n (1 to 10) for one frame; the only routine a machine calls.
+void Z80RunFrame(uint16_t n);
