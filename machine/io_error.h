@@ -1,0 +1,24 @@
+// The input/output error raised by every failing file operation.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace IoErrorCode {
+inline constexpr int FileNotFound = 2;
+inline constexpr int InvalidFilename = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int OutOfMemory = 8;
+inline constexpr int ReadBeyondEnd = 100;
+}  // namespace IoErrorCode
+
+// what() is the message without the final full stop: "File not found".
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int errorCode);
+  int ErrorCode() const { return Code; }
+
+ private:
+  int Code;
+};

@@ -1,0 +1,33 @@
+// The Spectrum 48K: memory, ROM, the processor's hooks, reset and the run loop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform.h"
+
+inline constexpr uint32_t SpectrumFrameLength = 69888;
+
+// The 64 KiB address space, 0x0000-0x3FFF ROM; null while no machine exists
+// (before start-up and after the run loop has ended).
+extern uint8_t* MachineMemory;
+// Keyboard half-rows, active low, and the Kempston joystick byte, active high.
+extern std::array<uint8_t, 8> KeyRows;
+extern uint8_t JoystickState;
+// Ends the run loop after the current message processing.
+extern bool QuitRequested;
+
+// The window system the machine talks to; set before StartMachine or LoadSnapshot.
+void SetPlatform(TPlatform* platform);
+TPlatform& Platform();
+
+void StartMachine();
+void SetupMachine();
+void LoadRom();
+void ResetMachine();
+void RunMachine();
+
+uint8_t SpectrumRead(uint16_t address);
+void SpectrumWrite(uint8_t value, uint16_t address);
+uint8_t SpectrumPortIn(uint16_t port);
+void SpectrumPortOut(uint8_t value, uint16_t port);
