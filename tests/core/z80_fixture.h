@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "flags.h"
 
 struct TBusAccess {
   enum TKind { Read, Write, In, Out } Kind;

@@ -1,0 +1,228 @@
+// The frame loop, the refresh register, HALT, EI and interrupt acceptance.
+#include "z80_fixture.h"
+
+namespace {
+
+using Frame = Z80Fixture;
+
+constexpr uint8_t Nop = 0x00, Halt = 0x76, Ei = 0xFB, Di = 0xF3, Ret = 0xC9;
+
+TEST_F(Frame, LengthZeroRunsExactlyOneInstruction) {
+  c.FrameLength = 0;
+  c.IFF1 = c.IFF2 = 0;
+  Z80RunFrame(1);
+  EXPECT_EQ(c.PC, 1);
+  EXPECT_EQ(c.Cycles, 4u);
+  EXPECT_EQ(FrameHookCalls, 1);
+}
+
+TEST_F(Frame, EndsAfterTheInstructionThatReachesTheLengthAndRestartsFromZero) {
+  // NOPs until 8, then LD BC,nn (10): the frame of length 15 ends at 18.
+  Load(0, {Nop, Nop, 0x01, 0x00, 0x00, Nop});
+  c.FrameLength = 15;
+  Z80RunFrame(1);
+  EXPECT_EQ(c.Cycles, 18u);
+  EXPECT_EQ(c.PC, 5);
+  // An instruction ending exactly at the length ends the frame.
+  c.PC = 0;
+  c.FrameLength = 8;
+  Z80RunFrame(1);
+  EXPECT_EQ(c.Cycles, 8u);
+  EXPECT_EQ(c.PC, 2);
+}
+
+TEST_F(Frame, RefreshCountsLowSevenBitsAndKeepsBit7) {
+  struct TCase {
+    uint8_t Before, After;
+  };
+  for (TCase t : {TCase{0x7F, 0x00}, TCase{0xFF, 0x80}, TCase{0x00, 0x01}, TCase{0x85, 0x86}}) {
+    c.PC = 0;
+    c.R = t.Before;
+    Run({Nop});
+    EXPECT_EQ(c.R, t.After);
+  }
+}
+
+TEST_F(Frame, HaltRepeatsWithoutChangingRUntilInterrupted) {
+  Load(0x8000, {Halt});
+  c.PC = 0x8000;
+  c.R = 0x40;
+  c.FrameLength = 10;  // three passes of 4 T-states
+  Recording = true;
+  Z80RunFrame(1);
+  EXPECT_EQ(c.PC, 0x8000);
+  EXPECT_EQ(c.Halted, 1);
+  EXPECT_EQ(c.R, 0x40);
+  EXPECT_EQ(c.Cycles, 12u);
+  EXPECT_EQ(AccessesOf(TBusAccess::Read).size(), 3u);
+}
+
+TEST_F(Frame, InterruptWhileHaltedReturnsPastTheHalt) {
+  Load(0x8000, {Halt});
+  c.PC = 0x8000;
+  c.SP = 0xF000;
+  c.IFF1 = c.IFF2 = 1;
+  c.IntMode = IntMode1;
+  c.R = 0x10;
+  c.FrameLength = 8;
+  Z80RunFrame(1);
+  EXPECT_EQ(c.PC, 0x0038);
+  EXPECT_EQ(c.Halted, 0);
+  EXPECT_EQ(ReadWord(c, 0xEFFE), 0x8001);
+  EXPECT_EQ(c.R, 0x11);  // the acceptance counts one refresh for leaving the HALT
+  EXPECT_EQ(c.IntAccepted, 1);
+}
+
+TEST_F(Frame, EnablingEiCountsRAsAWholeByteAndRunsTheNextInstruction) {
+  c.R = 0x7E;
+  const uint32_t cycles = Run({Ei, Nop});
+  EXPECT_EQ(c.R, 0x81);
+  EXPECT_EQ(cycles, 8u);
+  EXPECT_EQ(c.PC, 2);
+  EXPECT_EQ(c.IFF1, 1);
+  EXPECT_EQ(c.IFF2, 1);
+}
+
+TEST_F(Frame, EiWithInterruptsEnabledOnlySetsIff2) {
+  c.IFF1 = 1;
+  c.IFF2 = 0;
+  c.R = 0x7E;
+  const uint32_t cycles = Run({Ei, Nop});
+  EXPECT_EQ(c.PC, 1);
+  EXPECT_EQ(cycles, 4u);
+  EXPECT_EQ(c.IFF2, 1);
+  EXPECT_EQ(c.R, 0x7F);
+}
+
+TEST_F(Frame, EiAtTheFrameEndRunsTheNextInstructionBeforeTheInterrupt) {
+  // NOP NOP, then EI with Cycles 4 below the length, then RET to 0x9000.
+  Load(0, {Nop, Nop, Ei, Ret});
+  c.SP = 0xF000;
+  Load(0xF000, {0x00, 0x90});
+  c.IntMode = IntMode1;
+  c.FrameLength = 12;
+  Z80RunFrame(1);
+  EXPECT_EQ(c.Cycles, 16u);
+  EXPECT_EQ(c.PC, 0x0038);
+  EXPECT_EQ(ReadWord(c, c.SP), 0x9000);
+}
+
+TEST_F(Frame, ModeTwoReadsTheVectorAtIAndTheBusByte) {
+  c.IFF1 = c.IFF2 = 1;
+  c.IntMode = IntMode2;
+  c.I = 0x3B;
+  c.IntBusByte = 0xFF;
+  c.SP = 0xF000;
+  Memory[0x3BFF] = 0x34;
+  Memory[0x3C00] = 0x12;
+  c.PC = 0x8000;
+  Z80AcceptInterrupt(c);
+  EXPECT_EQ(c.PC, 0x1234);
+  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+}
+
+TEST_F(Frame, ModeOneAndUndocumentedModeJumpTo38WithoutCyclesOrRefresh) {
+  for (uint16_t mode : {IntMode1, IntModeUndocumented}) {
+    c.IFF1 = c.IFF2 = 1;
+    c.IntAccepted = 0;
+    c.IntMode = mode;
+    c.IntBusByte = 0x12;
+    c.SP = 0xF000;
+    c.PC = 0x8000;
+    c.Cycles = 100;
+    c.R = 5;
+    Z80AcceptInterrupt(c);
+    EXPECT_EQ(c.PC, 0x0038);
+    EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    EXPECT_EQ(c.Cycles, 100u);
+    EXPECT_EQ(c.R, 5);
+    EXPECT_EQ(c.IFF1 | c.IFF2, 0);
+  }
+}
+
+TEST_F(Frame, ModeZeroExecutesTheBusByteAsAnOpcode) {
+  c.IFF1 = c.IFF2 = 1;
+  c.IntMode = IntMode0;
+  c.IntBusByte = 0xFF;  // RST 38H
+  c.SP = 0xF000;
+  c.PC = 0x8000;
+  Z80AcceptInterrupt(c);
+  EXPECT_EQ(c.PC, 0x0038);
+  EXPECT_EQ(c.Cycles, 11u);
+  EXPECT_EQ(c.R, 1);
+  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+}
+
+TEST_F(Frame, AcceptedInterruptBlocksTheNextMaskableOneButNotAnNmi) {
+  c.IFF1 = c.IFF2 = 1;
+  c.IntMode = IntMode1;
+  c.IntAccepted = 1;
+  c.PC = 0x8000;
+  c.SP = 0xF000;
+  Z80AcceptInterrupt(c);
+  EXPECT_EQ(c.PC, 0x8000);
+  EXPECT_EQ(c.IFF1, 1);
+
+  c.NmiRequest = 1;
+  c.NmiVector = 0x0066;
+  Z80AcceptInterrupt(c);
+  EXPECT_EQ(c.PC, 0x0066);
+  EXPECT_EQ(c.NmiRequest, 0);
+  EXPECT_EQ(c.IFF1 | c.IFF2, 0);  // IFF2 does not keep the former IFF1
+  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+}
+
+TEST_F(Frame, RetnAfterAnNmiLeavesInterruptsDisabled) {
+  c.IFF1 = c.IFF2 = 1;
+  c.NmiRequest = 1;
+  c.NmiVector = 0x0066;
+  c.SP = 0xF000;
+  c.PC = 0x8000;
+  Load(0x0066, {0xED, 0x45});  // RETN
+  Z80AcceptInterrupt(c);
+  Step();
+  EXPECT_EQ(c.PC, 0x8000);
+  EXPECT_EQ(c.IFF1, 0);
+}
+
+TEST_F(Frame, InterruptRefusedWhileDisabledWaitsForTheFrameEndAfterPlainEi) {
+  c.IntMode = IntMode1;
+  c.SP = 0xF000;
+  c.FrameLength = 4;
+  Load(0, {Nop, Ei, Nop, Nop, Nop, Nop});
+  Z80RunFrame(1);  // refused: interrupts disabled
+  ASSERT_EQ(c.PC, 1);
+  c.FrameLength = 12;
+  Z80RunFrame(1);  // EI NOP, NOP: only the frame end takes it
+  EXPECT_EQ(c.PC, 0x0038);
+  EXPECT_EQ(ReadWord(c, c.SP), 4);
+}
+
+TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
+  c.IntMode = IntMode1;
+  c.SP = 0xF000;
+  c.PC = 0x8000;
+  Run({0xDD, Ei, Nop, Nop});
+  EXPECT_EQ(c.PC, 0x0038);
+  EXPECT_EQ(ReadWord(c, c.SP), 0x8003);
+  EXPECT_EQ(c.IntAccepted, 1);
+  EXPECT_EQ(c.IFF1 | c.IFF2, 0);
+
+  // With interrupts already enabled it only sets IFF2.
+  c.PC = 0x8000;
+  c.IFF1 = 1;
+  c.IFF2 = 0;
+  c.IntAccepted = 0;
+  Run({0xDD, Ei, Nop});
+  EXPECT_EQ(c.PC, 0x8002);
+  EXPECT_EQ(c.IFF2, 1);
+  EXPECT_EQ(c.IntAccepted, 0);
+}
+
+TEST_F(Frame, DiClearsBothFlipFlops) {
+  c.IFF1 = c.IFF2 = 1;
+  Run({Di});
+  EXPECT_EQ(c.IFF1 | c.IFF2, 0);
+}
+
+}  // namespace
