@@ -27,10 +27,12 @@ bool TakeFrameStep() {
 
 bool Z80TakeChainStep() { return TakeFrameStep(); }
 
+void Z80ResetFrameAllowance(const TZ80Context& c) { FrameStepsLeft = uint64_t(c.FrameLength) + ExtraFrameSteps; }
+
 void Z80RunFrame(uint16_t n) {
   TZ80Context& c = Z80Contexts[n - 1];
   c.Cycles = 0;
-  FrameStepsLeft = uint64_t(c.FrameLength) + ExtraFrameSteps;
+  Z80ResetFrameAllowance(c);
   do {
     Z80Step(c);
   } while (c.Cycles < c.FrameLength && TakeFrameStep());

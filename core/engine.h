@@ -56,6 +56,8 @@ void Z80AcceptInterrupt(TZ80Context& c);
 // one step from the frame's allowance; false means the allowance is spent and
 // the chain must end here, leaving PC on the next byte.
 bool Z80TakeChainStep();
+// Grants the allowance of one frame of c; Z80RunFrame does this at every start.
+void Z80ResetFrameAllowance(const TZ80Context& c);
 
 // --- Bus operations: every memory and port access of every instruction. ---
 

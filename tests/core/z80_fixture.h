@@ -81,6 +81,7 @@ class Z80Fixture : public ::testing::Test {
   uint32_t Step() {
     Accesses.clear();
     const uint32_t before = c.Cycles;
+    Z80ResetFrameAllowance(c);
     Z80Step(c);
     return c.Cycles - before;
   }
