@@ -19,6 +19,13 @@ class EInOutError : public std::runtime_error {
   explicit EInOutError(int errorCode);
   int ErrorCode() const { return Code; }
 
+  // The error for a failed host file operation. Host errors without a code of
+  // their own read "I/O error <errno>" and carry the errno as their code, even
+  // where that number is also one of the codes above (EIO is 5).
+  static EInOutError FromErrno(int hostError);
+
  private:
+  EInOutError(int errorCode, const std::string& message);
+
   int Code;
 };

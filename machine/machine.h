@@ -2,11 +2,21 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform.h"
+#include "z80.h"
 
 inline constexpr uint32_t SpectrumFrameLength = 69888;
+inline constexpr std::size_t MachineMemorySize = 0x10000;
+inline constexpr std::size_t RomSize = 0x4000;
+// The first RAM address: everything below it is ROM and write-protected.
+inline constexpr uint16_t RamStart = 0x4000;
+
+// The Spectrum's processor is context 1 of the core; contexts 2 to 10 stay idle.
+inline constexpr uint16_t SpectrumContextNumber = 1;
+inline TZ80Context& SpectrumProcessor() { return Z80Contexts[SpectrumContextNumber - 1]; }
 
 // The 64 KiB address space, 0x0000-0x3FFF ROM; null while no machine exists
 // (before start-up and after the run loop has ended).

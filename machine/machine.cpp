@@ -1,0 +1,118 @@
+#include "machine.h"
+
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "binary_file.h"
+#include "display.h"
+#include "io_error.h"
+#include "keyboard.h"
+
+uint8_t* MachineMemory = nullptr;
+std::array<uint8_t, 8> KeyRows{};
+uint8_t JoystickState = 0;
+bool QuitRequested = false;
+
+namespace {
+
+TPlatform* CurrentPlatform = nullptr;
+
+constexpr const char* RomFileName = "spectrum.rom";
+constexpr uint16_t ResetStackPointer = 0xFF00;
+constexpr uint16_t DirectReadsOff = 0xFFFF;
+
+// Owns the machine's address space for the life of StartMachine: zero-filled
+// so that every run starts from the same memory, and released exactly once on
+// every way out, an error included.
+class TMachineMemoryBlock {
+ public:
+  TMachineMemoryBlock() : Block(new (std::nothrow) uint8_t[MachineMemorySize]()) {
+    if (!Block) throw EInOutError(IoErrorCode::OutOfMemory);
+    MachineMemory = Block.get();
+  }
+  ~TMachineMemoryBlock() { MachineMemory = nullptr; }
+  TMachineMemoryBlock(const TMachineMemoryBlock&) = delete;
+  TMachineMemoryBlock& operator=(const TMachineMemoryBlock&) = delete;
+
+ private:
+  std::unique_ptr<uint8_t[]> Block;
+};
+
+}  // namespace
+
+void SetPlatform(TPlatform* platform) { CurrentPlatform = platform; }
+
+TPlatform& Platform() {
+  if (!CurrentPlatform) throw std::logic_error("the machine has no platform");
+  return *CurrentPlatform;
+}
+
+void StartMachine() {
+  // A machine that is already running (the main window activated again from
+  // inside the run loop) is left alone.
+  if (MachineMemory) return;
+  {
+    TMachineMemoryBlock memory;
+    SetupMachine();
+    ResetMachine();
+    RunMachine();
+  }
+  Platform().CloseMainWindow();
+}
+
+void SetupMachine() {
+  LoadRom();
+  SetupPalette();
+}
+
+void LoadRom() {
+  TBinaryFile rom(RomFileName);
+  rom.ReadExactly(MachineMemory, RomSize);
+  rom.Close();
+}
+
+void ResetMachine() {
+  for (TZ80Context& context : Z80Contexts) context = TZ80Context{};
+  TZ80Context& c = SpectrumProcessor();
+  c.SP = ResetStackPointer;
+  c.PC = 0x0000;
+  c.IFF1 = 1;
+  c.IFF2 = 1;
+  c.IntMode = IntMode0;
+  c.FrameLength = SpectrumFrameLength;
+  c.ReadHook = SpectrumRead;
+  c.WriteHook = SpectrumWrite;
+  c.PortOutHook = SpectrumPortOut;
+  c.PortInHook = SpectrumPortIn;
+  c.FrameHook = ScanKeyboard;
+  c.Memory = MachineMemory;
+  c.WriteFloor = 0x0000;  // SpectrumWrite protects the ROM itself
+  c.DirectReadLimit = DirectReadsOff;
+}
+
+void RunMachine() {
+  QuitRequested = false;
+  TPlatform& platform = Platform();
+  do {
+    Z80RunFrame(SpectrumContextNumber);
+    platform.ProcessMessages();
+  } while (!QuitRequested);
+}
+
+uint8_t SpectrumRead(uint16_t address) { return MachineMemory[address]; }
+
+void SpectrumWrite(uint8_t value, uint16_t address) {
+  if (address >= RamStart) MachineMemory[address] = value;
+}
+
+uint8_t SpectrumPortIn(uint16_t port) {
+  constexpr uint8_t KempstonPort = 0x1F;
+  uint8_t value = (port & 0xFF) == KempstonPort ? JoystickState : 0xFF;
+  for (int row = 0; row < 8; ++row) {
+    if ((port & (0x100 << row)) == 0) value &= KeyRows[row];
+  }
+  return value;
+}
+
+void SpectrumPortOut(uint8_t, uint16_t) {}
