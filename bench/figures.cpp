@@ -1,0 +1,105 @@
+#include "figures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "workloads.h"
+
+void TFiguresReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    const std::string workload = run.run_name.function_name;
+    if (run.error_occurred) {
+      FailureMessages[workload] = run.error_message;
+      continue;
+    }
+    if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+    SecondsPerIteration[workload].push_back(run.real_accumulated_time / double(run.iterations));
+    if (auto counter = run.counters.find(InstructionsCounter); counter != run.counters.end())
+      Instructions[workload] = counter->second.value;
+  }
+}
+
+std::optional<double> TFiguresReporter::MedianSeconds(const std::string& workload) const {
+  const auto found = SecondsPerIteration.find(workload);
+  if (found == SecondsPerIteration.end() || FailureMessages.contains(workload)) return std::nullopt;
+  std::vector<double> samples = found->second;
+  std::sort(samples.begin(), samples.end());
+  const size_t middle = samples.size() / 2;
+  return samples.size() % 2 == 1 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+std::optional<double> TFiguresReporter::InstructionsPerIteration(const std::string& workload) const {
+  const auto found = Instructions.find(workload);
+  if (found == Instructions.end()) return std::nullopt;
+  return found->second;
+}
+
+int TFiguresReporter::Repetitions(const std::string& workload) const {
+  const auto found = SecondsPerIteration.find(workload);
+  return found == SecondsPerIteration.end() ? 0 : int(found->second.size());
+}
+
+namespace {
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+struct TRow {
+  std::string Figure;
+  std::optional<double> Value;
+  const char* ValueFormat;
+  std::string Target;  // empty when the figure has none
+  bool (*Meets)(double value) = nullptr;
+};
+
+std::optional<double> NsPerInstruction(const TFiguresReporter& results, const char* workload) {
+  const auto seconds = results.MedianSeconds(workload);
+  const auto instructions = results.InstructionsPerIteration(workload);
+  if (!seconds || !instructions) return std::nullopt;
+  return *seconds * 1e9 / *instructions;
+}
+
+std::optional<double> Ratio(std::optional<double> numerator, std::optional<double> denominator) {
+  if (!numerator || !denominator) return std::nullopt;
+  return *numerator / *denominator;
+}
+
+std::optional<double> Inverse(std::optional<double> value, double scale) {
+  if (!value) return std::nullopt;
+  return scale / *value;
+}
+
+}  // namespace
+
+void PrintFigures(const TFiguresReporter& results, std::ostream& out) {
+  const auto mixNs = NsPerInstruction(results, WorkloadName::Mix);
+  const auto peerNs = NsPerInstruction(results, WorkloadName::PeerMix);
+  const auto floorNs = NsPerInstruction(results, WorkloadName::Floor);
+  const std::vector<TRow> rows = {
+      {"Instruction mix: host ns per emulated instruction", mixNs, "%.2f", ""},
+      {"Instruction mix: emulated instructions per second", Inverse(mixNs, 1e3), "%.0f M", ""},
+      {"Dispatch floor (NOPs): host ns per instruction", floorNs, "%.2f", ""},
+      {"Mix ns per instruction / floor ns per instruction", Ratio(mixNs, floorNs), "%.2f", "<= 3",
+       [](double v) { return v <= 3.0; }},
+      {"z80ex on the same mix: host ns per emulated instruction", peerNs, "%.2f", ""},
+      {"Our wall time / z80ex's on the mix", Ratio(results.MedianSeconds(WorkloadName::Mix),
+                                                   results.MedianSeconds(WorkloadName::PeerMix)),
+       "%.3f", "<= 0.40", [](double v) { return v <= 0.40; }},
+  };
+
+  out << "\nMedians of " << results.Repetitions(WorkloadName::Mix) << " runs, workloads alternating; host with "
+      << std::thread::hardware_concurrency() << " cores.\n\n";
+  out << "| Figure | Median | Target |\n|---|---|---|\n";
+  for (const TRow& row : rows) {
+    std::string value = row.Value ? Format(row.ValueFormat, *row.Value) : std::string("not run");
+    std::string target = row.Target;
+    if (row.Meets && row.Value) target += row.Meets(*row.Value) ? " (met)" : " (MISSED)";
+    out << "| " << row.Figure << " | " << value << " | " << target << " |\n";
+  }
+  for (const auto& [workload, message] : results.Failures()) out << "\nFAILED " << workload << ": " << message << "\n";
+}

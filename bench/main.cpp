@@ -1,0 +1,42 @@
+// Runs every workload, repetitions of all of them interleaved, and prints the
+// table of medians. Google Benchmark's own flags still work and override the
+// defaults below (--benchmark_filter, --benchmark_repetitions, ...).
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <vector>
+
+#include "figures.h"
+#include "workloads.h"
+
+namespace {
+
+const char* const DefaultFlags[] = {
+    "--benchmark_repetitions=9",
+    "--benchmark_enable_random_interleaving=true",
+    "--benchmark_min_time=0.3",
+};
+
+void RegisterWorkloads() {
+  benchmark::RegisterBenchmark(WorkloadName::Mix, MixOnOurCore);
+  benchmark::RegisterBenchmark(WorkloadName::PeerMix, MixOnPeer);
+  benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args{argv[0]};
+  for (const char* flag : DefaultFlags) args.push_back(const_cast<char*>(flag));
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+  RegisterWorkloads();
+  TFiguresReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintFigures(reporter, std::cout);
+  benchmark::Shutdown();
+  return 0;
+}
