@@ -1,0 +1,259 @@
+// Loading 48K .sna snapshots into the running machine.
+#include "snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "io_error.h"
+#include "machine.h"
+#include "machine_test_support.h"
+#include "snapshot_builder.h"
+
+namespace {
+
+constexpr std::size_t SnapshotSize = 49179;
+
+class Snapshot : public TMachineTest {
+ protected:
+  void SetUp() override {
+    TMachineTest::SetUp();
+    FillMemoryWithPattern();
+    TZ80Context& c = SpectrumProcessor();
+    c.Cycles = 1234;
+    c.NmiRequest = 1;
+    c.NmiVector = 0x0066;
+    c.IntBusByte = 0xFF;
+    c.IntAccepted = 1;
+  }
+  void Load(const std::vector<uint8_t>& bytes) {
+    WriteFile("game.sna", bytes);
+    Host.QueueSnapshotAnswer("game.sna");
+    LoadSnapshot();
+  }
+  // The error a load raises; 0 when it succeeds.
+  int ErrorCodeOfLoading(const std::vector<uint8_t>& bytes) {
+    try {
+      Load(bytes);
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), IoErrorCode::ReadBeyondEnd);
+      EXPECT_STREQ(error.what(), "Read beyond end of file");
+      return error.ErrorCode();
+    }
+    return 0;
+  }
+  static bool SameContext(const TZ80Context& a, const TZ80Context& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+  TTemporaryWorkingDirectory Directory;
+};
+
+TEST_F(Snapshot, LoadsRegistersRamAndPoppedPc) {
+  TSnapshot snapshot;
+  snapshot.At(0x8F00) = 0x34;
+  snapshot.At(0x8F01) = 0x92;
+  const TZ80Context before = SpectrumProcessor();
+  const std::vector<uint8_t> rom(Memory.begin(), Memory.begin() + 0x4000);
+  Load(snapshot.Bytes());
+
+  const TZ80Context& c = SpectrumProcessor();
+  EXPECT_EQ(c.I, 0x3F);
+  EXPECT_EQ(c.AltHL, 0x1122);
+  EXPECT_EQ(c.AltDE, 0x3344);
+  EXPECT_EQ(c.AltBC, 0x5566);
+  EXPECT_EQ(c.AltAF, 0x7788);
+  EXPECT_EQ(c.HL(), 0x99AA);
+  EXPECT_EQ(c.DE(), 0xBBCC);
+  EXPECT_EQ(c.BC(), 0xDDEE);
+  EXPECT_EQ(c.IY, 0x5C3A);
+  EXPECT_EQ(c.IX, 0x1357);
+  EXPECT_EQ(c.IFF1, 1);
+  EXPECT_EQ(c.IFF2, 1);
+  EXPECT_EQ(c.R, 0xB3);
+  EXPECT_EQ(c.F, 0x45);
+  EXPECT_EQ(c.A, 0x6E);
+  EXPECT_EQ(c.IntMode, IntMode1);
+  EXPECT_EQ(c.PC, 0x9234);
+  EXPECT_EQ(c.SP, 0x8F02);
+  // Nothing else of the context changes.
+  EXPECT_EQ(c.Cycles, before.Cycles);
+  EXPECT_EQ(c.NmiRequest, before.NmiRequest);
+  EXPECT_EQ(c.NmiVector, before.NmiVector);
+  EXPECT_EQ(c.IntBusByte, before.IntBusByte);
+  EXPECT_EQ(c.IntAccepted, before.IntAccepted);
+  EXPECT_EQ(c.FrameLength, before.FrameLength);
+  EXPECT_EQ(c.Memory, before.Memory);
+  EXPECT_EQ(c.ReadHook, before.ReadHook);
+  EXPECT_EQ(c.WriteHook, before.WriteHook);
+  EXPECT_EQ(c.PortInHook, before.PortInHook);
+  EXPECT_EQ(c.PortOutHook, before.PortOutHook);
+  EXPECT_EQ(c.FrameHook, before.FrameHook);
+  EXPECT_EQ(c.WriteFloor, before.WriteFloor);
+  EXPECT_EQ(c.DirectReadLimit, before.DirectReadLimit);
+
+  EXPECT_TRUE(std::equal(snapshot.Ram.begin(), snapshot.Ram.end(), Memory.begin() + 0x4000)) << "the stack bytes stay too";
+  EXPECT_TRUE(std::equal(rom.begin(), rom.end(), Memory.begin())) << "the ROM is never written";
+}
+
+struct TStackCase {
+  uint16_t SP;
+  uint16_t PC;
+  uint16_t SPAfter;
+};
+
+TEST_F(Snapshot, PcIsPoppedWithTheStackPointerWrapping) {
+  const uint8_t firstRomByte = Memory[0x0000];
+  const TStackCase cases[] = {
+      {0x8F00, 0x9234, 0x8F02},
+      {0xFFFE, 0xC3A5, 0x0000},
+      {0xFFFF, uint16_t(firstRomByte << 8 | 0xC3), 0x0001},  // the high byte is the ROM's first
+      {0x3FFF, uint16_t(0x65 << 8 | Memory[0x3FFF]), 0x4001},
+  };
+  for (const TStackCase& c : cases) {
+    TSnapshot snapshot;
+    snapshot.SP = c.SP;
+    snapshot.At(0x8F00) = 0x34;
+    snapshot.At(0x8F01) = 0x92;
+    snapshot.At(0xFFFE) = 0xA5;
+    snapshot.At(0xFFFF) = 0xC3;
+    snapshot.At(0x4000) = 0x65;
+    Load(snapshot.Bytes());
+    EXPECT_EQ(SpectrumProcessor().PC, c.PC) << "SP " << std::hex << c.SP;
+    EXPECT_EQ(SpectrumProcessor().SP, c.SPAfter) << "SP " << std::hex << c.SP;
+  }
+}
+
+TEST_F(Snapshot, InterruptByteBitTwoEnablesBothFlipFlops) {
+  const std::pair<uint8_t, uint8_t> cases[] = {{0x04, 1}, {0x00, 0}, {0xFB, 0}, {0xFF, 1}, {0x06, 1}};
+  for (const auto& [interrupt, enabled] : cases) {
+    TSnapshot snapshot;
+    snapshot.Interrupt = interrupt;
+    SpectrumProcessor().IFF1 = SpectrumProcessor().IFF2 = uint8_t(1 - enabled);
+    Load(snapshot.Bytes());
+    EXPECT_EQ(SpectrumProcessor().IFF1, enabled) << "byte " << std::hex << int(interrupt);
+    EXPECT_EQ(SpectrumProcessor().IFF2, enabled) << "byte " << std::hex << int(interrupt);
+  }
+}
+
+TEST_F(Snapshot, InterruptModeBecomesTheCoreCode) {
+  const std::pair<uint8_t, uint16_t> cases[] = {{0, IntMode0}, {1, IntMode1}, {2, IntMode2}, {255, 256}, {3, 4}};
+  for (const auto& [mode, code] : cases) {
+    TSnapshot snapshot;
+    snapshot.Mode = mode;
+    SpectrumProcessor().IntMode = 0x7777;
+    Load(snapshot.Bytes());
+    EXPECT_EQ(SpectrumProcessor().IntMode, code) << "mode byte " << int(mode);
+  }
+}
+
+TEST_F(Snapshot, BorderByteChangesNothing) {
+  std::vector<TZ80Context> contexts;
+  std::vector<std::vector<uint8_t>> memories;
+  for (uint8_t border : {0, 7, 0xFF}) {
+    TSnapshot snapshot;
+    snapshot.Border = border;
+    Load(snapshot.Bytes());
+    contexts.push_back(SpectrumProcessor());
+    memories.push_back(Memory);
+  }
+  for (std::size_t i = 1; i < contexts.size(); ++i) {
+    EXPECT_TRUE(SameContext(contexts[i], contexts[0]));
+    EXPECT_EQ(memories[i], memories[0]);
+  }
+}
+
+// A load is all or nothing: a file that ends early is refused whole, with the
+// running machine left exactly as it was.
+TEST_F(Snapshot, ShortFileChangesNothing) {
+  const std::vector<uint8_t> full = TSnapshot().Bytes();
+  for (std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(26), std::size_t(27), std::size_t(1000), SnapshotSize - 1}) {
+    const TZ80Context context = SpectrumProcessor();
+    const std::vector<uint8_t> memory = Memory;
+    EXPECT_EQ(ErrorCodeOfLoading(std::vector<uint8_t>(full.begin(), full.begin() + std::ptrdiff_t(length))),
+              IoErrorCode::ReadBeyondEnd)
+        << length << " bytes";
+    EXPECT_TRUE(SameContext(SpectrumProcessor(), context)) << length << " bytes";
+    EXPECT_EQ(Memory, memory) << length << " bytes";
+  }
+}
+
+TEST_F(Snapshot, LongerFileLoadsItsFirst48K) {
+  const TZ80Context startContext = SpectrumProcessor();
+  const std::vector<uint8_t> startMemory = Memory;
+  TSnapshot snapshot;
+  Load(snapshot.Bytes());
+  const TZ80Context exact = SpectrumProcessor();
+  const std::vector<uint8_t> exactMemory = Memory;
+
+  SpectrumProcessor() = startContext;
+  Memory = startMemory;
+  std::vector<uint8_t> longer = snapshot.Bytes();
+  longer.resize(longer.size() + 5000, 0x99);
+  EXPECT_EQ(ErrorCodeOfLoading(longer), 0);
+  EXPECT_TRUE(SameContext(SpectrumProcessor(), exact));
+  EXPECT_EQ(Memory, exactMemory);
+}
+
+TEST_F(Snapshot, CancelledOrMissingFileChangesNothing) {
+  const TZ80Context context = SpectrumProcessor();
+  const std::vector<uint8_t> memory = Memory;
+  LoadSnapshot();
+  EXPECT_EQ(Host.SnapshotQuestionCount(), 1);
+
+  Host.QueueSnapshotAnswer("absent.sna");
+  try {
+    LoadSnapshot();
+    ADD_FAILURE() << "a missing file loads";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), IoErrorCode::FileNotFound);
+    EXPECT_STREQ(error.what(), "File not found");
+  }
+  EXPECT_TRUE(SameContext(SpectrumProcessor(), context));
+  EXPECT_EQ(Memory, memory);
+}
+
+TEST_F(Snapshot, LoadEndsAHaltOfTheReplacedProgram) {
+  SpectrumProcessor().Halted = 1;
+  Load(TSnapshot().Bytes());
+  EXPECT_EQ(SpectrumProcessor().Halted, 0);
+}
+
+TEST_F(Snapshot, LoadedProgramRunsFromItsFirstInterrupt) {
+  // The replaced program sat in a HALT with interrupts off; the loaded one
+  // waits in a loop at 8000h for an IM 1 interrupt that stores 0AAh.
+  TSnapshot snapshot;
+  snapshot.SP = 0x9000;
+  snapshot.At(0x9000) = 0x00;
+  snapshot.At(0x9001) = 0x80;
+  snapshot.At(0x8000) = 0x18;  // JR $
+  snapshot.At(0x8001) = 0xFE;
+  const uint8_t handler[] = {0x3E, 0xAA, 0x32, 0x00, 0xA0, 0xF3, 0x76};  // LD A,0AAh; LD (0A000h),A; DI; HALT
+  std::memcpy(Memory.data() + 0x38, handler, sizeof handler);
+  SpectrumProcessor().Halted = 1;
+  SpectrumProcessor().NmiRequest = 0;
+  Load(snapshot.Bytes());
+  Z80RunFrame(SpectrumContextNumber);  // ends with the interrupt, from PC 8000h
+  EXPECT_EQ(SpectrumProcessor().PC, 0x0038);
+  EXPECT_EQ(Memory[0x9000], 0x00) << "the interrupted PC is 8000h, not a byte on";
+  EXPECT_EQ(Memory[0x9001], 0x80);
+  Z80RunFrame(SpectrumContextNumber);
+  EXPECT_EQ(Memory[0xA000], 0xAA);
+}
+
+TEST_F(Snapshot, FileIsClosedOnEveryPath) {
+  const std::vector<uint8_t> full = TSnapshot().Bytes();
+  const std::size_t before = OpenFileCount();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ErrorCodeOfLoading(full), 0);
+    EXPECT_EQ(ErrorCodeOfLoading(std::vector<uint8_t>(full.begin(), full.begin() + 27)), IoErrorCode::ReadBeyondEnd);
+  }
+  EXPECT_EQ(OpenFileCount(), before);
+}
+
+TEST_F(Snapshot, ReadingPastTheSnapshotFails) {
+  TSnapshot snapshot;
+  Load(snapshot.Bytes());
+  EXPECT_THROW(ReadSnaByte(), EInOutError);
+  EXPECT_THROW(ReadSnaWord(), EInOutError);
+}
+
+}  // namespace
