@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <thread>
 
+#include <unistd.h>
+
 #include "workloads.h"
+
+// Colours only on a terminal, so that the report can be kept in a file.
+TFiguresReporter::TFiguresReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
 void TFiguresReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -76,7 +81,7 @@ std::optional<double> Inverse(std::optional<double> value, double scale) {
 
 }  // namespace
 
-void PrintFigures(const TFiguresReporter& results, std::ostream& out) {
+void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRssMiB, std::ostream& out) {
   const auto mixNs = NsPerInstruction(results, WorkloadName::Mix);
   const auto peerNs = NsPerInstruction(results, WorkloadName::PeerMix);
   const auto floorNs = NsPerInstruction(results, WorkloadName::Floor);
@@ -90,6 +95,12 @@ void PrintFigures(const TFiguresReporter& results, std::ostream& out) {
       {"Our wall time / z80ex's on the mix", Ratio(results.MedianSeconds(WorkloadName::Mix),
                                                    results.MedianSeconds(WorkloadName::PeerMix)),
        "%.3f", "<= 0.40", [](double v) { return v <= 0.40; }},
+      {"Machine idle at the firmware's prompt: frames per second", Inverse(results.MedianSeconds(WorkloadName::MachineIdle), 1),
+       "%.0f", ""},
+      {"Machine running a BASIC loop: frames per second", Inverse(results.MedianSeconds(WorkloadName::MachineBasic), 1),
+       "%.0f", ""},
+      {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
+       [](double v) { return v < 16.0; }},
   };
 
   out << "\nMedians of " << results.Repetitions(WorkloadName::Mix) << " runs, workloads alternating; host with "

@@ -12,6 +12,7 @@
 
 class TFiguresReporter : public benchmark::ConsoleReporter {
  public:
+  TFiguresReporter();
   void ReportRuns(const std::vector<Run>& runs) override;
 
   // Median wall seconds per iteration over the repetitions; none if the
@@ -28,4 +29,4 @@ class TFiguresReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::string> FailureMessages;
 };
 
-void PrintFigures(const TFiguresReporter& results, std::ostream& out);
+void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRssMiB, std::ostream& out);

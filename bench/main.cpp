@@ -3,10 +3,12 @@
 // defaults below (--benchmark_filter, --benchmark_repetitions, ...).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "figures.h"
+#include "peak_rss.h"
 #include "workloads.h"
 
 namespace {
@@ -21,11 +23,15 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::Mix, MixOnOurCore);
   benchmark::RegisterBenchmark(WorkloadName::PeerMix, MixOnPeer);
   benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
+  benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle);
+  benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], PeakRssOption) == 0) return RunMachineForPeakRss();
+
   std::vector<char*> args{argv[0]};
   for (const char* flag : DefaultFlags) args.push_back(const_cast<char*>(flag));
   args.insert(args.end(), argv + 1, argv + argc);
@@ -36,7 +42,7 @@ int main(int argc, char** argv) {
   RegisterWorkloads();
   TFiguresReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintFigures(reporter, std::cout);
+  PrintFigures(reporter, HeadlessMachinePeakRssMiB(), std::cout);
   benchmark::Shutdown();
   return 0;
 }

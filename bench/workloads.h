@@ -12,6 +12,8 @@ namespace WorkloadName {
 inline constexpr const char* Mix = "mix/ours";
 inline constexpr const char* PeerMix = "mix/z80ex";
 inline constexpr const char* Floor = "floor/ours";
+inline constexpr const char* MachineIdle = "machine/idle";
+inline constexpr const char* MachineBasic = "machine/basic";
 }  // namespace WorkloadName
 
 // What the mix program does on our core, found by stepping it one instruction
@@ -31,3 +33,7 @@ void MixOnOurCore(benchmark::State& state);
 void MixOnPeer(benchmark::State& state);
 // One frame of 69888 T-states over an address space of NOPs.
 void DispatchFloor(benchmark::State& state);
+// One frame of the headless Spectrum at the firmware's prompt.
+void MachineIdle(benchmark::State& state);
+// One frame of the headless Spectrum running a BASIC loop.
+void MachineRunningBasic(benchmark::State& state);

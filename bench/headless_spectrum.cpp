@@ -1,0 +1,138 @@
+#include "headless_spectrum.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "headless_platform.h"
+#include "machine.h"
+
+namespace {
+
+constexpr int BootFrames = 300;
+// A key is held for a few frames and released for a few, as a typist would;
+// after ENTER the firmware tokenises and lists the line, which takes it a few
+// seconds of emulated time, and keys pressed meanwhile would be lost.
+constexpr int KeyHoldFrames = 6;
+constexpr int KeyGapFrames = 6;
+constexpr int EnterGapFrames = 250;
+constexpr uint16_t CounterAddress = 32768;
+constexpr const char* BasicLoop = "10 for i=0 to 9e9:poke 32768,i-256*int (i/256):next i\nrun\n";
+
+std::array<uint8_t, 65536> SpectrumMemory;
+THeadlessPlatform Host;
+
+// The working directory holds the firmware as spectrum.rom while it is loaded.
+class TRomDirectory {
+ public:
+  TRomDirectory() {
+    std::string name = (std::filesystem::temp_directory_path() / "spectrum-bench-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot create a temporary directory");
+    Path = name;
+    std::filesystem::create_symlink(OPENSE_ROM_PATH, Path / "spectrum.rom");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Path);
+  }
+  ~TRomDirectory() {
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Path);
+  }
+  TRomDirectory(const TRomDirectory&) = delete;
+  TRomDirectory& operator=(const TRomDirectory&) = delete;
+
+ private:
+  std::filesystem::path Path, Previous;
+};
+
+void StartSpectrum() {
+  MachineMemory = SpectrumMemory.data();
+  SetPlatform(&Host);
+  // Between two frames the run loop returns, and the keys the frame hook asked
+  // about are forgotten so that they do not pile up.
+  Host.SetMessageHandler([] {
+    QuitRequested = true;
+    Host.ForgetAskedKeys();
+  });
+  {
+    TRomDirectory directory;
+    SetupMachine();
+  }
+  ResetMachine();
+}
+
+// The Spectrum key (with SYMBOL SHIFT for the signs) that types each character.
+struct TTypedKey {
+  uint8_t Key;
+  bool SymbolShift;
+};
+
+TTypedKey KeyFor(char character) {
+  switch (character) {
+    case ' ': return {VirtualKey::Space, false};
+    case '\n': return {VirtualKey::Return, false};
+    case '=': return {'L', true};
+    case ':': return {'Z', true};
+    case ',': return {'N', true};
+    case '-': return {'J', true};
+    case '*': return {'B', true};
+    case '/': return {'V', true};
+    case '(': return {'8', true};
+    case ')': return {'9', true};
+    default:
+      if (character >= 'a' && character <= 'z') return {uint8_t(character - 'a' + 'A'), false};
+      if (character >= '0' && character <= '9') return {uint8_t(character), false};
+      throw std::logic_error(std::string("no key types ") + character);
+  }
+}
+
+void Type(const char* text) {
+  for (const char* character = text; *character; ++character) {
+    const TTypedKey typed = KeyFor(*character);
+    if (typed.SymbolShift) Host.HoldKey(VirtualKey::Shift);
+    Host.HoldKey(typed.Key);
+    RunSpectrumFrames(KeyHoldFrames);
+    Host.ReleaseAllKeys();
+    RunSpectrumFrames(*character == '\n' ? EnterGapFrames : KeyGapFrames);
+  }
+}
+
+std::unique_ptr<TSpectrumState> Capture() {
+  auto state = std::make_unique<TSpectrumState>();
+  state->Memory = SpectrumMemory;
+  state->Processor = SpectrumProcessor();
+  return state;
+}
+
+}  // namespace
+
+void RunSpectrumFrames(int frames) {
+  for (int frame = 0; frame < frames; ++frame) RunMachine();
+}
+
+void RestoreSpectrum(const TSpectrumState& state) {
+  SpectrumMemory = state.Memory;
+  SpectrumProcessor() = state.Processor;
+}
+
+const TSpectrumState& SpectrumAtPrompt() {
+  static const std::unique_ptr<TSpectrumState> state = [] {
+    StartSpectrum();
+    RunSpectrumFrames(BootFrames);
+    return Capture();
+  }();
+  return *state;
+}
+
+const TSpectrumState& SpectrumRunningBasic() {
+  static const std::unique_ptr<TSpectrumState> state = [] {
+    RestoreSpectrum(SpectrumAtPrompt());
+    Type(BasicLoop);
+    return Capture();
+  }();
+  return *state;
+}
+
+uint8_t BasicLoopCounter() { return SpectrumMemory[CounterAddress]; }

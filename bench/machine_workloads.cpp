@@ -1,0 +1,38 @@
+// The headless Spectrum, one frame of 69888 T-states per iteration through the
+// machine's own run loop.
+#include <exception>
+
+#include "headless_spectrum.h"
+#include "workloads.h"
+
+namespace {
+
+constexpr int CheckFrames = 5;
+
+// The prepared state, or none (and the workload marked failed) when the
+// machine cannot be started.
+const TSpectrumState* Prepare(benchmark::State& state, const TSpectrumState& (*prepared)()) {
+  try {
+    return &prepared();
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void MachineIdle(benchmark::State& state) {
+  if (const TSpectrumState* prompt = Prepare(state, SpectrumAtPrompt)) RestoreSpectrum(*prompt);
+  for (auto _ : state) RunSpectrumFrames(1);
+}
+
+void MachineRunningBasic(benchmark::State& state) {
+  if (const TSpectrumState* running = Prepare(state, SpectrumRunningBasic)) {
+    RestoreSpectrum(*running);
+    const uint8_t counter = BasicLoopCounter();
+    RunSpectrumFrames(CheckFrames);
+    if (BasicLoopCounter() == counter) state.SkipWithError("the BASIC loop is not running");
+  }
+  for (auto _ : state) RunSpectrumFrames(1);
+}
