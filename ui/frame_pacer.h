@@ -1,0 +1,25 @@
+// The schedule that holds the machine in the window to the Spectrum's own frame
+// rate: 69888 T-states at 3.5 MHz, one frame every 19.968 ms (50.08 a second).
+#pragma once
+
+#include <chrono>
+
+#include "machine.h"
+
+inline constexpr long long SpectrumClockHz = 3'500'000;
+inline constexpr std::chrono::nanoseconds SpectrumFrameInterval{SpectrumFrameLength * 1'000'000'000LL / SpectrumClockHz};
+
+class TFramePacer {
+ public:
+  using TClock = std::chrono::steady_clock;
+
+  // Called as each frame ends; returns the time at which the next may start.
+  // Frames keep to a fixed grid, so one that ends a little late is made up by
+  // a shorter wait; a machine more than one frame behind (a modal dialog, a
+  // busy host) starts a new grid at once instead of running a burst of frames.
+  TClock::time_point NextFrameStart(TClock::time_point frameEnd);
+
+ private:
+  bool Started = false;
+  TClock::time_point Due;
+};

@@ -1,0 +1,137 @@
+#include "main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <exception>
+
+#include "about_box.h"
+#include "display.h"
+#include "error_box.h"
+#include "form_font.h"
+#include "machine.h"
+#include "program_icon.h"
+#include "snapshot.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int StatusBarHeight = 19;
+constexpr int RefreshIntervalMs = 100;
+constexpr QPoint FirstPosition(501, 261);
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("ZX Spectrum emulator"));
+  setWindowIcon(QPixmap::fromImage(ProgramIcon()));
+  setFont(FormFont());
+
+  MainMenu1 = menuBar();
+  File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+  Loadsnapshot1 = File1->addAction(QStringLiteral("Load *.sna"), this, &TForm1::Loadsnapshot1Click);
+  Exit1 = File1->addAction(QStringLiteral("Exit"), this, &TForm1::Exit1Click);
+  Hardware1 = MainMenu1->addMenu(QStringLiteral("&Hardware"));
+  Reset1 = Hardware1->addAction(QStringLiteral("Reset"), this, &TForm1::Reset1Click);
+  Reset1->setShortcut(QKeySequence(Qt::Key_F12));
+  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
+
+  Picture = new TScreenView(this);
+  setCentralWidget(Picture);
+
+  StatusBar1 = statusBar();
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFixedHeight(StatusBarHeight);
+  StatusPanel = new QLabel(QStringLiteral("Copyright \u00A9 the ZX Spectrum emulator authors"), StatusBar1);
+  StatusBar1->addWidget(StatusPanel, 1);
+
+  OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Spectrum snapshot (*.sna)"));
+  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(RefreshIntervalMs);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  Timer1->start();
+
+  SetRunning(false);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(FirstPosition);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormActivate() {
+  if (Activated) return;
+  Activated = true;
+  Picture->setFocus(Qt::ActiveWindowFocusReason);
+  SetRunning(true);
+  try {
+    StartMachine();
+    SetRunning(false);
+  } catch (const std::exception& error) {
+    SetRunning(false);
+    ShowApplicationError(error);
+    TakeActivationBack();
+  }
+}
+
+void TForm1::FormClose() { QuitRequested = true; }
+
+void TForm1::Timer1Timer() {
+  if (!MachineMemory) return;
+  RenderScreen();
+  PresentScreen();
+}
+
+void TForm1::Loadsnapshot1Click() {
+  if (!Running) return;
+  try {
+    LoadSnapshot();
+  } catch (const std::exception& error) {
+    ShowApplicationError(error);
+  }
+  TakeActivationBack();
+}
+
+void TForm1::Exit1Click() {
+  // Without a running machine there is no run loop to end: close at once.
+  if (Running) {
+    QuitRequested = true;
+  } else {
+    close();
+  }
+}
+
+void TForm1::Reset1Click() {
+  if (Running) ResetMachine();
+}
+
+void TForm1::About1Click() {
+  AboutBox->exec();
+  TakeActivationBack();
+}
+
+void TForm1::SetRunning(bool running) {
+  Running = running;
+  Loadsnapshot1->setEnabled(running);
+  Reset1->setEnabled(running);
+}
+
+void TForm1::TakeActivationBack() {
+  if (!isVisible()) return;
+  activateWindow();
+  Picture->setFocus(Qt::ActiveWindowFocusReason);
+}

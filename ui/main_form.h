@@ -1,0 +1,63 @@
+// The main window: the Spectrum's picture above a status bar, the menu, and the
+// refresh timer. Its first activation starts the machine, whose run loop then
+// runs inside that handler until the window is closed or Exit is chosen.
+#pragma once
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "screen_view.h"
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  QMenuBar* MainMenu1;
+  QMenu* File1;
+  QAction* Loadsnapshot1;
+  QAction* Exit1;
+  QMenu* Hardware1;
+  QAction* Reset1;
+  QMenu* Help1;
+  QAction* About1;
+  TScreenView* Picture;
+  QStatusBar* StatusBar1;
+  QLabel* StatusPanel;
+  QTimer* Timer1;
+  QFileDialog* OpenDialog1;
+
+  // Whether the machine's run loop is running inside FormActivate.
+  bool MachineRunning() const { return Running; }
+
+  void FormActivate();
+  void FormClose();
+  void Timer1Timer();
+  void Loadsnapshot1Click();
+  void Exit1Click();
+  void Reset1Click();
+  void About1Click();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SetRunning(bool running);
+  // Modal windows hand the activation back; without a window manager nothing
+  // else would, and the keys would go nowhere.
+  void TakeActivationBack();
+
+  bool Activated = false;
+  bool Running = false;
+};
+
+// The main window, created at program start.
+extern TForm1* Form1;

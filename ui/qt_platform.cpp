@@ -1,0 +1,70 @@
+#include "qt_platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+
+#include "machine.h"
+#include "main_form.h"
+
+TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
+  FrameDueTimer.setSingleShot(true);
+  FrameDueTimer.setTimerType(Qt::PreciseTimer);
+  qApp->installEventFilter(this);
+}
+
+void TQtPlatform::ProcessMessages() {
+  const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (!QuitRequested) {
+    const auto wait = nextFrame - TFramePacer::TClock::now();
+    if (wait <= wait.zero()) break;
+    // Rounded up, so that the wake-up never comes before the frame is due.
+    FrameDueTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  FrameDueTimer.stop();
+}
+
+std::optional<std::string> TQtPlatform::AskSnapshotFile() {
+  QFileDialog& dialog = *MainWindow.OpenDialog1;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void TQtPlatform::ShowPicture(const uint8_t* pixels, const TRgb* palette) {
+  MainWindow.Picture->ShowPicture(pixels, palette);
+}
+
+void TQtPlatform::CloseMainWindow() { MainWindow.close(); }
+
+bool TQtPlatform::IsInMainWindow(QObject* object) const {
+  return object->isWidgetType() && static_cast<QWidget*>(object)->window() == &MainWindow;
+}
+
+bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // A key event travels up from the focus widget; each step sees it again,
+      // which a press of a held key ignores.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
+        Keys.Press(key->nativeScanCode());
+      }
+      break;
+    }
+    case QEvent::KeyRelease: {
+      // Released wherever the release arrives (an open menu, a dialog).
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat()) Keys.Release(key->nativeScanCode());
+      break;
+    }
+    case QEvent::WindowDeactivate:
+      // Keys held while the focus moves away never see their release here.
+      if (watched == &MainWindow) Keys.ReleaseAll();
+      break;
+    default:
+      break;
+  }
+  return false;
+}

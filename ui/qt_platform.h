@@ -1,0 +1,42 @@
+// The window system of the machine on Qt: the main window's messages, keys,
+// picture, snapshot dialog and closing.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "frame_pacer.h"
+#include "held_keys.h"
+#include "platform.h"
+
+class TForm1;
+
+class TQtPlatform final : public QObject, public TPlatform {
+  Q_OBJECT
+
+ public:
+  // Watches the application's key and activation events from now on.
+  explicit TQtPlatform(TForm1& mainWindow);
+
+  // Processes the pending messages, then goes on processing them, waiting
+  // rather than spinning, until the next frame is due on the Spectrum's own
+  // 50.08 Hz schedule or the machine is asked to stop.
+  void ProcessMessages() override;
+  // Keys count only while they are held in the main window while it is active.
+  bool IsKeyDown(uint8_t virtualKey) override { return Keys.IsDown(virtualKey); }
+  std::optional<std::string> AskSnapshotFile() override;
+  void ShowPicture(const uint8_t* pixels, const TRgb* palette) override;
+  void CloseMainWindow() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool IsInMainWindow(QObject* object) const;
+
+  TForm1& MainWindow;
+  THeldKeys Keys;
+  TFramePacer Pacer;
+  // Wakes the waiting message processing when the next frame is due.
+  QTimer FrameDueTimer;
+};
