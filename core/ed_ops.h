@@ -1,0 +1,198 @@
+// One description of the ED group, with the register that the HL forms use as
+// a parameter. Instantiated with HL it is the ED table; with IX or IY it is the
+// DD ED or FD ED table, where ADC/SBC, the 16-bit loads and the H/L port
+// transfers work on X, RRD/RLD take (X+d), LDI/LDD/LDIR/LDDR read from X, the
+// RETN mirrors do nothing and OTIR/OTDR put B on the port before counting it
+// down. Everything is resolved per opcode at compile time.
+#pragma once
+
+#include <cstdint>
+
+#include "unprefixed_ops.h"
+
+// ADC and SBC on 16 bits. H comes from the low four bits of the low bytes;
+// bits 5 and 3 keep their values.
+inline uint16_t AddWithCarry16(TZ80Context& c, uint16_t a, uint16_t b) {
+  const unsigned carry = c.F & FlagC;
+  const unsigned sum = a + b + carry;
+  const uint16_t result = uint16_t(sum);
+  c.F = uint8_t((c.F & (Flag5 | Flag3)) | ((result >> 8) & FlagS) | (result == 0 ? FlagZ : 0) |
+                ((a & 0x0F) + (b & 0x0F) + carry > 0x0F ? FlagH : 0) |
+                ((~(a ^ b) & (a ^ result) & 0x8000) ? FlagPV : 0) | (sum > 0xFFFF ? FlagC : 0));
+  return result;
+}
+
+inline uint16_t SubtractWithCarry16(TZ80Context& c, uint16_t a, uint16_t b) {
+  const unsigned borrow = c.F & FlagC;
+  const uint16_t result = uint16_t(a - b - borrow);
+  c.F = uint8_t((c.F & (Flag5 | Flag3)) | ((result >> 8) & FlagS) | (result == 0 ? FlagZ : 0) |
+                ((a & 0x0F) < (b & 0x0F) + borrow ? FlagH : 0) | (((a ^ b) & (a ^ result) & 0x8000) ? FlagPV : 0) |
+                FlagN | (a < b + borrow ? FlagC : 0));
+  return result;
+}
+
+// The repeating block instructions charge this much per pass, OUTI/OUTD once.
+inline constexpr uint32_t BlockPassCycles = 5;
+
+template <bool Increment>
+constexpr uint16_t Stepped(uint16_t value) {
+  return uint16_t(Increment ? value + 1 : value - 1);
+}
+
+// LDI, LDD, LDIR, LDDR; Source is HL, or X after DD ED / FD ED. The last pass
+// of a repeat leaves P/V = 0, because BC has reached 0.
+template <TIndex Source, bool Increment, bool Repeat>
+inline void BlockTransfer(TZ80Context& c) {
+  using S = TIndexRegister<Source>;
+  do {
+    if constexpr (Repeat) c.Cycles += BlockPassCycles;
+    const uint8_t value = Z80ReadByte(c, S::Get(c));
+    Z80WriteByte(c, c.DE(), value);
+    S::Set(c, Stepped<Increment>(S::Get(c)));
+    c.SetDE(Stepped<Increment>(c.DE()));
+    c.SetBC(uint16_t(c.BC() - 1));
+    c.F = uint8_t((c.F & (FlagS | FlagZ | Flag5 | Flag3 | FlagC)) | (c.BC() != 0 ? FlagPV : 0));
+  } while (Repeat && c.BC() != 0);
+}
+
+// CPI, CPD, CPIR, CPDR. Only the repeats replace C, with the borrow of the
+// last comparison; a repeat ends when BC reaches 0 or at a match.
+template <bool Increment, bool Repeat>
+inline void BlockCompare(TZ80Context& c) {
+  do {
+    if constexpr (Repeat) c.Cycles += BlockPassCycles;
+    const uint8_t value = Z80ReadByte(c, c.HL());
+    c.SetHL(Stepped<Increment>(c.HL()));
+    c.SetBC(uint16_t(c.BC() - 1));
+    const uint8_t carry = Repeat ? (c.A < value ? FlagC : 0) : (c.F & FlagC);
+    c.F = uint8_t(SignZeroFlags[uint8_t(c.A - value)] | ((c.A & 0x0F) < (value & 0x0F) ? FlagH : 0) | FlagN |
+                  (c.BC() != 0 ? FlagPV : 0) | carry);
+  } while (Repeat && c.BC() != 0 && (c.F & FlagZ) == 0);
+}
+
+// INI, IND, INIR, INDR: the port address carries B before its decrement.
+template <bool Increment, bool Repeat>
+inline void BlockInput(TZ80Context& c) {
+  do {
+    if constexpr (Repeat) c.Cycles += BlockPassCycles;
+    const uint8_t value = Z80PortIn(c, c.BC());
+    Z80WriteByte(c, c.HL(), value);
+    c.SetHL(Stepped<Increment>(c.HL()));
+    --c.B;
+    c.F = uint8_t((c.F & ~FlagZ) | FlagN | (c.B == 0 ? FlagZ : 0));
+  } while (Repeat && c.B != 0);
+}
+
+// Sends the byte at HL to port BC with B as it stands, then steps HL and counts B down.
+template <bool Increment>
+inline void OutputFromHL(TZ80Context& c) {
+  const uint8_t value = Z80ReadByte(c, c.HL());
+  Z80PortOut(c, c.BC(), value);
+  c.SetHL(Stepped<Increment>(c.HL()));
+  --c.B;
+}
+
+// OUTI, OUTD, OTIR, OTDR. The plain repeats count B down before each output and
+// charge nothing beyond the table; the DD ED / FD ED repeats output first.
+template <bool Indexed, bool Increment, bool Repeat>
+inline void BlockOutput(TZ80Context& c) {
+  constexpr uint8_t RepeatEndFlags = FlagZ | FlagN;
+  if constexpr (!Repeat) {
+    c.Cycles += BlockPassCycles;
+    OutputFromHL<Increment>(c);
+    c.F = uint8_t((c.F & ~FlagZ) | FlagN | (c.B == 0 ? FlagZ : 0));
+  } else if constexpr (!Indexed) {
+    do {
+      --c.B;
+      const uint8_t value = Z80ReadByte(c, c.HL());
+      c.SetHL(Stepped<Increment>(c.HL()));
+      Z80PortOut(c, c.BC(), value);
+    } while (c.B != 0);
+    c.F = uint8_t((c.F & FlagC) | RepeatEndFlags);
+  } else if constexpr (Increment) {
+    do OutputFromHL<true>(c);
+    while (c.B != 0);
+    c.F = uint8_t((c.F & FlagC) | RepeatEndFlags);
+  } else {
+    do {
+      OutputFromHL<false>(c);
+      c.F = uint8_t((c.F & ~FlagZ) | FlagN);
+    } while (c.B != 0);
+    c.F |= FlagZ;
+  }
+}
+
+template <TIndex X, unsigned Op>
+void EDPrefixed(TZ80Context& c) {
+  static_assert(Op != 0xED, "ED after an ED group prefix is a chain, handled by the dispatch");
+  using XR = TIndexRegister<X>;
+  constexpr bool Indexed = X != TIndex::HL;
+  constexpr unsigned x = Op >> 6, y = (Op >> 3) & 7, z = Op & 7, p = y >> 1, q = y & 1;
+
+  if constexpr (x == 1) {
+    if constexpr (z == 0) {
+      const uint8_t value = Z80PortIn(c, c.BC());
+      if constexpr (y == 6) {
+        c.F = uint8_t((value & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);  // IN F,(C)
+      } else {
+        WriteRegister<X, y>(c, value);
+        c.F = uint8_t((c.F & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);
+      }
+    } else if constexpr (z == 1) {
+      if constexpr (y != 6) Z80PortOut(c, c.BC(), ReadRegister<X, y>(c));  // ED 71 writes no port
+    } else if constexpr (z == 2) {
+      if constexpr (q == 0) XR::Set(c, SubtractWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));
+      else XR::Set(c, AddWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));
+    } else if constexpr (z == 3) {
+      const uint16_t address = FetchWord(c);
+      if constexpr (q == 0) WriteWord(c, address, ReadPair<X, p>(c));
+      else WritePair<X, p>(c, ReadWord(c, address));
+    } else if constexpr (z == 4) {
+      if constexpr (y == 0) {
+        const TResultFlags negated = NegTable[c.A];
+        c.A = negated.Result;
+        c.F = negated.Flags;
+      }
+    } else if constexpr (z == 5) {
+      if constexpr (y == 1) {
+        c.PC = Pop(c);  // RETI
+      } else if constexpr (!Indexed || y == 0) {
+        c.IFF1 = c.IFF2;  // RETN and, in the ED table only, its mirrors
+        c.PC = Pop(c);
+      }
+    } else if constexpr (z == 6) {
+      constexpr uint16_t modes[4] = {IntMode0, IntModeUndocumented, IntMode1, IntMode2};
+      c.IntMode = modes[y & 3];
+    } else {
+      // LD I,A and LD A,I / LD A,R show IFF2 in P/V.
+      if constexpr (y == 0) {
+        c.I = c.A;
+        c.F = uint8_t((c.F & FlagC) | (c.IFF2 ? FlagPV : 0));
+      } else if constexpr (y == 1) {
+        c.R = c.A;
+      } else if constexpr (y == 2 || y == 3) {
+        if constexpr (y == 2) c.A = c.I;
+        else c.A = c.R;  // R as counted by this instruction's own fetches
+        c.F = uint8_t((c.F & (Flag5 | FlagH | Flag3 | FlagN | FlagC)) | SignZeroFlags[c.A] | (c.IFF2 ? FlagPV : 0));
+      } else if constexpr (y == 4 || y == 5) {
+        const uint16_t address = XR::OperandAddress(c);
+        const uint8_t value = Z80ReadByte(c, address);
+        const uint8_t oldA = c.A;
+        // RRD turns the three nibbles right, RLD left; the high nibble of A stays.
+        constexpr bool right = y == 4;
+        c.A = uint8_t((oldA & 0xF0) | (right ? value & 0x0F : value >> 4));
+        const uint8_t written = right ? uint8_t((oldA & 0x0F) << 4 | value >> 4)
+                                      : uint8_t((value & 0x0F) << 4 | (oldA & 0x0F));
+        c.F = uint8_t((c.F & FlagC) | SignZeroParityFlags[c.A]);
+        Z80WriteByte(c, address, written);
+      }
+    }
+  } else if constexpr (x == 2 && y >= 4 && z <= 3) {
+    constexpr bool Increment = (y & 1) == 0, Repeat = y >= 6;
+    if constexpr (z == 0) BlockTransfer<X, Increment, Repeat>(c);
+    else if constexpr (z == 1) BlockCompare<Increment, Repeat>(c);
+    else if constexpr (z == 2) BlockInput<Increment, Repeat>(c);
+    else BlockOutput<Indexed, Increment, Repeat>(c);
+  }
+  // Every other opcode has no instruction: it costs its T-states and nothing else.
+}
