@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The emulator program end to end on a virtual X display: started in an empty
+# directory with the firmware as spectrum.rom, it must show the firmware's
+# start-up screen, take typed keys into BASIC and show the result, come back to
+# the start-up screen on F12, and end with status 0 when its window is closed.
+# Usage: end_to_end.sh SPECTRUM48K CLOSE_WINDOW SCREEN_CHECK ROM
+set -euo pipefail
+emulator=$1 close_window=$2 screen_check=$3 rom=$4
+
+work=$(mktemp -d)
+xvfb_pid='' emulator_pid=''
+cleanup() {
+  [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/emulator.log" ] && sed 's/^/emulator: /' "$work/emulator.log" >&2
+  exit 1
+}
+
+# A display of its own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+mkdir "$work/run"
+cp "$rom" "$work/run/spectrum.rom"
+(cd "$work/run" && exec "$emulator") >"$work/emulator.log" 2>&1 &
+emulator_pid=$!
+
+window=''
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^ZX Spectrum emulator$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no main window"
+
+# Polls the window's picture until it shows the screen, for up to 20 seconds.
+expect_screen() {
+  for _ in $(seq 40); do
+    import -window "$window" "$work/shot.png" 2>/dev/null &&
+      "$screen_check" "$work/shot.png" "$rom" "$1" >"$work/check.log" && { cat "$work/check.log"; return 0; }
+    sleep 0.5
+  done
+  cat "$work/check.log" >&2
+  fail "the $1 screen never appeared"
+}
+
+# A key held long enough for the machine's 50 Hz keyboard sample to see it.
+press() {
+  xdotool keydown "$@"
+  sleep 0.1
+  local keys=("$@")
+  for ((i = ${#keys[@]} - 1; i >= 0; --i)); do xdotool keyup "${keys[i]}"; done
+  sleep 0.1
+}
+
+expect_screen startup
+
+# opense-basic takes its keywords letter by letter; Shift is SYMBOL SHIFT, and
+# SYMBOL SHIFT with B is "*".
+for key in p r i n t space 6; do press "$key"; done
+press Shift_L b
+press 7
+press Return
+expect_screen result
+
+press F12
+expect_screen startup
+
+"$close_window" "$window"
+for _ in $(seq 100); do kill -0 "$emulator_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$emulator_pid" 2>/dev/null && fail "the emulator is still running after its window was closed"
+status=0
+wait "$emulator_pid" || status=$?
+emulator_pid=''
+[ "$status" -eq 0 ] || fail "the emulator ended with status $status"
+echo "end to end: start-up screen, typed BASIC, F12 reset and close all as expected"

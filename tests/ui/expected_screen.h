@@ -1,0 +1,23 @@
+// The picture the firmware is expected to show: lines of text in the ROM's own
+// character set (64 glyphs of 8x8 at 0x3D00, characters 0x20-0x7F), black ink
+// on white paper, every other character cell blank.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <map>
+#include <string>
+
+// Screen line (0-23) to its text from column 0; 0x7F is the copyright sign.
+using TScreenText = std::map<int, std::string>;
+
+// The 256x192 picture in RGB, read from the charset of the ROM image at romPath.
+QImage ExpectedScreen(const QString& romPath, const TScreenText& text);
+
+// How many of the picture's pixels differ from the expected ones when the
+// picture's top-left corner is at (left, top) in the shot.
+int DifferingPixels(const QImage& shot, int left, int top, const QImage& expected);
+
+// opense-basic's screens: just started, and after "print 6*7" with Enter.
+TScreenText StartupScreenText();
+TScreenText ResultScreenText();

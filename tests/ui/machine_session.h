@@ -1,0 +1,72 @@
+// The emulator's windows on Qt's offscreen platform with the machine started by
+// the main window's first activation, on the real firmware. A test writes a
+// script of steps; each waits until its condition holds and then acts, between
+// two frames of the running machine or inside whatever modal loop is open. A
+// watchdog fails a run that stalls and closes what is open, so that a fault
+// fails the test instead of hanging it.
+#pragma once
+
+#include <QEvent>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "about_box.h"
+#include "main_form.h"
+#include "qt_platform.h"
+
+inline const char* const FirmwarePath = "/usr/share/spectrum-roms/opense.rom";
+
+class TMachineSession {
+ public:
+  enum class TRom { Firmware, Missing };
+  // Works in a fresh directory holding the firmware as spectrum.rom, or nothing.
+  explicit TMachineSession(TRom rom = TRom::Firmware);
+  ~TMachineSession();
+
+  // The next step: once ready() holds, action() runs.
+  void Then(std::string name, std::function<bool()> ready, std::function<void()> action);
+  void Do(std::string name, std::function<void()> action);
+  // Steps that act once the firmware is up, some frames have run, or some
+  // time has passed since the step before acted.
+  void WhenFirmwareReady(std::string name, std::function<void()> action);
+  void AfterFrames(std::string name, uint32_t frames, std::function<void()> action);
+  void After(std::string name, std::chrono::milliseconds wait, std::function<void()> action);
+
+  // Shows the main window and runs the script; returns once every step has
+  // acted and the main window has closed, or when the watchdog fires.
+  void Run(std::chrono::seconds limit = std::chrono::seconds(60));
+
+  QString Directory() const { return WorkDirectory.path(); }
+
+  TForm1 Form;
+  TAboutBox About;
+  TQtPlatform Platform{Form};
+
+ private:
+  struct TStep {
+    std::string Name;
+    std::function<bool()> Ready;
+    std::function<void()> Action;
+  };
+  void Poll();
+  void Abort();
+
+  QTemporaryDir WorkDirectory;
+  QString PreviousDirectory;
+  std::vector<TStep> Steps;
+  std::size_t NextStep = 0;
+  bool Aborted = false;
+  QObject PollContext;
+};
+
+// The firmware's own frame counter (FRAMES, 0x5C78), advanced by its interrupt
+// routine once per frame; 0 while no machine exists.
+uint32_t SpectrumFrames();
+
+// A key event with the physical key's X key code, as the X server sends it.
+void SendKey(QWidget* receiver, QEvent::Type type, int key, uint32_t scanCode,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);

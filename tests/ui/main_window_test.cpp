@@ -1,0 +1,215 @@
+// The main window with the machine running inside it: layout, menu, reset,
+// About box and the ways the program ends.
+#include <QApplication>
+#include <QMessageBox>
+#include <QWindow>
+#include <array>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "display.h"
+#include "expected_screen.h"
+#include "machine.h"
+#include "machine_session.h"
+
+namespace {
+
+bool SameProcessor(const TZ80Context& a, const TZ80Context& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(MainWindow, ShowsTheFirmwarePictureUnscaledInAFixedWindow) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  session.WhenFirmwareReady("check the window", [&] {
+    EXPECT_EQ(form.windowTitle(), "ZX Spectrum emulator");
+    EXPECT_EQ(form.pos(), QPoint(501, 261));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the window can be resized";
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    // The client area below the menu bar: the picture, then the status bar.
+    const int top = form.MainMenu1->geometry().bottom() + 1;
+    EXPECT_EQ(form.Picture->geometry(), QRect(0, top, 256, 192));
+    EXPECT_EQ(form.StatusBar1->geometry(), QRect(0, top + 192, 256, 19));
+    EXPECT_EQ(form.height() - top, 211);
+    EXPECT_EQ(form.width(), 256);
+    EXPECT_EQ(form.StatusBar1->findChildren<QLabel*>().size(), 1);
+    EXPECT_FALSE(form.StatusPanel->text().isEmpty());
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.Timer1->interval(), 100);
+
+    // The keys go to the picture, in the active window.
+    EXPECT_TRUE(form.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), form.Picture);
+
+    // What the window shows is the firmware's start-up screen, pixel for pixel.
+    form.Timer1Timer();
+    const QImage shown = form.Picture->grab().toImage();
+    EXPECT_EQ(DifferingPixels(shown, 0, 0, ExpectedScreen(FirmwarePath, StartupScreenText())), 0);
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  session.WhenFirmwareReady("check the menu", [&] {
+    const QList<QAction*> bar = form.MainMenu1->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[0]->text(), "&File");
+    EXPECT_EQ(bar[1]->text(), "&Hardware");
+    EXPECT_EQ(bar[2]->text(), "Help");
+    ASSERT_EQ(form.File1->actions().size(), 2);
+    EXPECT_EQ(form.File1->actions()[0]->text(), "Load *.sna");
+    EXPECT_EQ(form.File1->actions()[1]->text(), "Exit");
+    ASSERT_EQ(form.Hardware1->actions().size(), 1);
+    EXPECT_EQ(form.Hardware1->actions()[0]->text(), "Reset");
+    EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
+    ASSERT_EQ(form.Help1->actions().size(), 1);
+    EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
+
+    // Alt+F and Alt+H open their menus (Alt is X key 64, F 41, H 43).
+    struct TAccelerator {
+      int Key;
+      uint32_t ScanCode;
+      QMenu* Menu;
+    };
+    for (const TAccelerator& accelerator : {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_H, 43, form.Hardware1}}) {
+      SendKey(QApplication::focusWidget(), QEvent::KeyPress, accelerator.Key, accelerator.ScanCode, Qt::AltModifier);
+      EXPECT_TRUE(accelerator.Menu->isVisible()) << accelerator.Menu->title().toStdString();
+      accelerator.Menu->hide();
+    }
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+TEST(MainWindow, F12ResetsTheRunningMachineAndKeepsTheMemory) {
+  TMachineSession session;
+  uint32_t framesBeforeReset = 0;
+  session.WhenFirmwareReady("press F12", [&] {
+    framesBeforeReset = SpectrumFrames();
+    MachineMemory[0x8000] = 0xA5;
+    SpectrumProcessor().IntMode = IntMode1;
+    SendKey(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_F12, 96);
+    // Reset at once, between two frames, with no menu opened.
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    const TZ80Context& processor = SpectrumProcessor();
+    EXPECT_EQ(processor.PC, 0x0000);
+    EXPECT_EQ(processor.SP, 0xFF00);
+    EXPECT_EQ(processor.IFF1, 1);
+    EXPECT_EQ(processor.IntMode, IntMode0);
+    EXPECT_EQ(MachineMemory[0x8000], 0xA5);
+    SendKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_F12, 96);
+  });
+  // The firmware starts afresh: it clears its frame counter and counts again.
+  session.Then("the firmware restarts", [&] { return SpectrumFrames() < framesBeforeReset; }, [] {});
+  session.WhenFirmwareReady("exit", [&] { session.Form.Exit1Click(); });
+  session.Run();
+}
+
+TEST(MainWindow, AboutBoxIsModalStopsTheFramesAndDoesNotRestartTheMachine) {
+  TMachineSession session;
+  TAboutBox& about = session.About;
+  const uint8_t* memory = nullptr;
+  uint32_t framesWhileOpen = 0;
+  TZ80Context processorWhileOpen{};
+  session.WhenFirmwareReady("choose About", [&] {
+    memory = MachineMemory;
+    session.Form.About1->trigger();
+    EXPECT_FALSE(about.isVisible());
+  });
+  session.Then("the About box is open", [&] { return QApplication::activeModalWidget() == &about; }, [&] {
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.size(), QSize(298, 213));
+    EXPECT_EQ(about.ProductName->text(), "ZX Spectrum emulator");
+    EXPECT_EQ(about.Version->text(), "Version 0.001");
+    EXPECT_EQ(about.OKButton->text(), "OK");
+    EXPECT_TRUE(about.OKButton->isDefault());
+    EXPECT_EQ(about.ProgramIcon->geometry(), QRect(8, 8, 65, 57));
+    EXPECT_FALSE(about.Copyright->text().isEmpty());
+    EXPECT_FALSE(about.Comments->text().isEmpty());
+    framesWhileOpen = SpectrumFrames();
+    processorWhileOpen = SpectrumProcessor();
+  });
+  session.After("the About box has been open a while", std::chrono::milliseconds(300), [&] {
+    EXPECT_EQ(SpectrumFrames(), framesWhileOpen) << "frames ran while the About box was open";
+    EXPECT_TRUE(SameProcessor(SpectrumProcessor(), processorWhileOpen));
+    // Enter presses the default button, which closes the box.
+    SendKey(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_Return, 36);
+    EXPECT_FALSE(about.isVisible());
+  });
+  session.AfterFrames("the machine runs on", 10, [&] {
+    EXPECT_EQ(MachineMemory, memory) << "a second machine was started";
+    EXPECT_GT(SpectrumFrames(), framesWhileOpen) << "the firmware was restarted";
+    EXPECT_TRUE(session.Form.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), session.Form.Picture);
+    session.Form.Exit1Click();
+  });
+  session.Run();
+}
+
+enum class TEnding { ExitCommand, CloseButton };
+
+class MainWindowEnding : public testing::TestWithParam<TEnding> {};
+
+TEST_P(MainWindowEnding, EndsTheRunLoopAndReleasesTheMemory) {
+  TMachineSession session;
+  session.WhenFirmwareReady("end the program", [&] {
+    if (GetParam() == TEnding::ExitCommand) {
+      session.Form.Exit1->trigger();
+    } else {
+      session.Form.windowHandle()->close();
+    }
+    EXPECT_TRUE(QuitRequested);
+  });
+  session.Run();
+  EXPECT_FALSE(session.Form.isVisible());
+  EXPECT_FALSE(session.Form.MachineRunning());
+  EXPECT_EQ(MachineMemory, nullptr);
+  // The refresh timer goes on ticking with nothing to draw.
+  session.Form.Timer1Timer();
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitAndCloseButton, MainWindowEnding,
+                         testing::Values(TEnding::ExitCommand, TEnding::CloseButton),
+                         [](const testing::TestParamInfo<TEnding>& info) {
+                           return info.param == TEnding::ExitCommand ? "Exit" : "CloseButton";
+                         });
+
+TEST(MainWindow, MissingRomReportsFileNotFoundAndRunsNoFrame) {
+  TMachineSession session(TMachineSession::TRom::Missing);
+  TForm1& form = session.Form;
+  SpectrumProcessor() = TZ80Context{};
+  SpectrumProcessor().PC = 0x1234;
+  session.Then("the error box", [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    EXPECT_EQ(box->text(), "File not found.");
+    EXPECT_EQ(box->windowTitle(), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->click();
+  });
+  session.Do("the machine stays stopped", [&] {
+    EXPECT_EQ(MachineMemory, nullptr);
+    EXPECT_EQ(SpectrumProcessor().PC, 0x1234) << "the processor was reset or ran";
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.MachineRunning());
+    // Load and Reset do nothing and the timer draws nothing.
+    EXPECT_FALSE(form.Loadsnapshot1->isEnabled());
+    EXPECT_FALSE(form.Reset1->isEnabled());
+    form.Reset1Click();
+    form.Loadsnapshot1Click();
+    EXPECT_FALSE(form.OpenDialog1->isVisible());
+    form.Timer1Timer();
+    EXPECT_TRUE(form.Picture->Picture().isNull());
+    EXPECT_EQ(SpectrumProcessor().PC, 0x1234);
+  });
+  // With no machine to stop, Exit closes the window itself.
+  session.Do("exit", [&] { form.Exit1->trigger(); });
+  session.Run();
+  EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Loading snapshots through the main window's open-file dialog.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "machine.h"
+#include "machine_session.h"
+
+namespace {
+
+constexpr int SnapshotHeaderSize = 27;
+constexpr int SnapshotRamSize = 49152;
+
+// A 48K snapshot of a program at 0x8000 that stores 0x55 at 0x4000, then spins:
+// LD A,0x55 / LD (0x4000),A / JR $. Its stack at 0xFF00 holds the start address.
+QByteArray SpinningProgramSnapshot() {
+  QByteArray file(SnapshotHeaderSize + SnapshotRamSize, '\0');
+  file[23] = char(0xFE);  // SP 0xFEFE, low byte first
+  file[24] = char(0xFE);
+  file[25] = 1;  // IM 1
+  const uint8_t program[] = {0x3E, 0x55, 0x32, 0x00, 0x40, 0x18, 0xFE};
+  std::memcpy(file.data() + SnapshotHeaderSize + (0x8000 - 0x4000), program, sizeof program);
+  file[SnapshotHeaderSize + (0xFEFE - 0x4000)] = 0x00;  // the popped PC, 0x8000
+  file[SnapshotHeaderSize + (0xFEFF - 0x4000)] = char(0x80);
+  return file;
+}
+
+QString WriteFile(const QString& path, const QByteArray& contents) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(contents);
+  return path;
+}
+
+// Answers the open-file dialog as a user would: types the name, then accepts.
+void ChooseFile(TForm1& form, const QString& path) {
+  QFileDialog& dialog = *form.OpenDialog1;
+  auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(path);
+  // QFileDialog hides accept(); through QDialog it still reads the typed name.
+  static_cast<QDialog&>(dialog).accept();
+}
+
+bool DialogOpen(TForm1& form) { return QApplication::activeModalWidget() == form.OpenDialog1; }
+
+QMessageBox* ErrorBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+struct TMachineState {
+  TZ80Context Processor;
+  std::vector<uint8_t> Memory;
+
+  static TMachineState Now() { return {SpectrumProcessor(), {MachineMemory, MachineMemory + MachineMemorySize}}; }
+  bool operator==(const TMachineState& other) const {
+    return std::memcmp(&Processor, &other.Processor, sizeof Processor) == 0 && Memory == other.Memory;
+  }
+};
+
+TEST(SnapshotDialog, OffersSnaFilesAndACancelChangesNothing) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  session.WhenFirmwareReady("choose Load", [&] {
+    const TMachineState before = TMachineState::Now();
+    form.Loadsnapshot1->trigger();
+    EXPECT_TRUE(TMachineState::Now() == before) << "a cancelled load changed the machine";
+  });
+  session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] {
+    EXPECT_EQ(form.OpenDialog1->nameFilters(), QStringList{"Spectrum snapshot (*.sna)"});
+    form.OpenDialog1->reject();
+  });
+  session.AfterFrames("the machine runs on", 5, [&] { form.Exit1Click(); });
+  session.Run();
+}
+
+TEST(SnapshotDialog, ChosenSnapshotRunsAtOnce) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  const QString path = WriteFile(session.Directory() + "/spin.sna", SpinningProgramSnapshot());
+  session.WhenFirmwareReady("choose Load", [&] {
+    form.Loadsnapshot1->trigger();
+    EXPECT_EQ(SpectrumProcessor().PC, 0x8000);
+    EXPECT_EQ(SpectrumProcessor().SP, 0xFF00);
+  });
+  session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] { ChooseFile(form, path); });
+  session.After("the program has run", std::chrono::milliseconds(100), [&] {
+    EXPECT_EQ(MachineMemory[0x4000], 0x55);
+    EXPECT_EQ(SpectrumProcessor().PC, 0x8005) << "not spinning in the loaded program";
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+TEST(SnapshotDialog, TruncatedSnapshotIsReportedAndTheMachineRunsOnUnchanged) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  const QString path = WriteFile(session.Directory() + "/short.sna", SpinningProgramSnapshot().left(1000));
+  uint32_t framesAtLoad = 0;
+  session.WhenFirmwareReady("choose Load", [&] {
+    const TMachineState before = TMachineState::Now();
+    framesAtLoad = SpectrumFrames();
+    form.Loadsnapshot1->trigger();
+    EXPECT_TRUE(TMachineState::Now() == before) << "a failed load changed the machine";
+  });
+  session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] { ChooseFile(form, path); });
+  session.Then("the error box", [] { return ErrorBox() != nullptr; }, [] {
+    QMessageBox* box = ErrorBox();
+    EXPECT_EQ(box->text(), "Read beyond end of file.");
+    EXPECT_EQ(box->windowTitle(), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->click();
+  });
+  session.AfterFrames("the machine runs on", 10, [&] {
+    EXPECT_GT(SpectrumFrames(), framesAtLoad);
+    EXPECT_TRUE(session.Form.isActiveWindow());
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+}  // namespace
