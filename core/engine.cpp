@@ -17,15 +17,13 @@ constexpr uint64_t ExtraFrameSteps = 65536;
 
 uint64_t FrameStepsLeft;
 
-bool TakeFrameStep() {
+}  // namespace
+
+bool Z80TakeChainStep() {
   if (FrameStepsLeft == 0) return false;
   --FrameStepsLeft;
   return true;
 }
-
-}  // namespace
-
-bool Z80TakeChainStep() { return TakeFrameStep(); }
 
 void Z80ResetFrameAllowance(const TZ80Context& c) { FrameStepsLeft = uint64_t(c.FrameLength) + ExtraFrameSteps; }
 
@@ -33,9 +31,24 @@ void Z80RunFrame(uint16_t n) {
   TZ80Context& c = Z80Contexts[n - 1];
   c.Cycles = 0;
   Z80ResetFrameAllowance(c);
-  do {
-    Z80Step(c);
-  } while (c.Cycles < c.FrameLength && TakeFrameStep());
+  // The loop counts the allowance in a local: a store to the global counter on
+  // every step costs about a third of the time of a typical instruction. The
+  // global is brought up to date around the instructions that can take chain
+  // steps, and before the frame ends (an IM 0 interrupt may start a chain).
+  uint64_t stepsLeft = FrameStepsLeft;
+  for (;;) {
+    const uint8_t op = FetchByte(c);
+    if (MayTakeChainSteps(op)) {
+      FrameStepsLeft = stepsLeft;
+      Z80ExecuteOpcode(c, op);
+      stepsLeft = FrameStepsLeft;
+    } else {
+      Z80ExecuteOpcode(c, op);
+    }
+    if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
+    --stepsLeft;
+  }
+  FrameStepsLeft = stepsLeft;
   Z80EndFrame(c);
 }
 

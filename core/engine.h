@@ -56,6 +56,9 @@ void Z80AcceptInterrupt(TZ80Context& c);
 // one step from the frame's allowance; false means the allowance is spent and
 // the chain must end here, leaving PC on the next byte.
 bool Z80TakeChainStep();
+// The unprefixed opcodes whose instructions can take chain steps: the prefixes
+// DD, ED and FD, and EI, which runs the next instruction at once.
+constexpr bool MayTakeChainSteps(uint8_t op) { return op == 0xDD || op == 0xED || op == 0xFD || op == 0xFB; }
 // Grants the allowance of one frame of c; Z80RunFrame does this at every start.
 void Z80ResetFrameAllowance(const TZ80Context& c);
 
