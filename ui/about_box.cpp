@@ -41,11 +41,10 @@ TAboutBox::TAboutBox(QWidget* parent)
 
   ProductName = PlaceLabel(Panel1, QStringLiteral("ZX Spectrum emulator"), 88, 16);
   Version = PlaceLabel(Panel1, QStringLiteral("Version 0.001"), 88, 40);
-  Copyright = PlaceLabel(Panel1, QStringLiteral("Copyright \u00A9 the ZX Spectrum emulator authors"), 8, 80);
+  Copyright = PlaceLabel(Panel1, QStringLiteral("Copyright \u00A9 ZX Spectrum emulator authors"), 8, 80);
 
-  Comments = new QLabel(QStringLiteral("A ZX Spectrum 48K on an emulated Z80: the Spectrum's own ROM, "
-                                       "its keyboard on yours, a Kempston joystick on the arrow keys "
-                                       "and 48K .sna snapshots."),
+  Comments = new QLabel(QStringLiteral("A ZX Spectrum 48K on an emulated Z80, with a Kempston "
+                                       "joystick on the arrow keys and 48K snapshots."),
                         Panel1);
   Comments->setGeometry(8, 104, 243, 39);
   Comments->setWordWrap(true);

@@ -46,7 +46,7 @@ TForm1::TForm1(QWidget* parent)
   StatusBar1 = statusBar();
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->setFixedHeight(StatusBarHeight);
-  StatusPanel = new QLabel(QStringLiteral("Copyright \u00A9 the ZX Spectrum emulator authors"), StatusBar1);
+  StatusPanel = new QLabel(QStringLiteral("Copyright \u00A9 ZX Spectrum emulator authors"), StatusBar1);
   StatusBar1->addWidget(StatusPanel, 1);
 
   OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Spectrum snapshot (*.sna)"));

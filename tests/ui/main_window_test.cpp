@@ -35,6 +35,7 @@ TEST(MainWindow, ShowsTheFirmwarePictureUnscaledInAFixedWindow) {
     EXPECT_EQ(form.width(), 256);
     EXPECT_EQ(form.StatusBar1->findChildren<QLabel*>().size(), 1);
     EXPECT_FALSE(form.StatusPanel->text().isEmpty());
+    EXPECT_LE(form.StatusPanel->sizeHint().width(), form.StatusPanel->width()) << "the notice is cut off";
     EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_EQ(form.Timer1->interval(), 100);
 
@@ -130,6 +131,13 @@ TEST(MainWindow, AboutBoxIsModalStopsTheFramesAndDoesNotRestartTheMachine) {
     EXPECT_EQ(about.ProgramIcon->geometry(), QRect(8, 8, 65, 57));
     EXPECT_FALSE(about.Copyright->text().isEmpty());
     EXPECT_FALSE(about.Comments->text().isEmpty());
+    // Every text shows whole inside the panel; the comment in at most three lines.
+    for (QLabel* label : {about.ProductName, about.Version, about.Copyright}) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      EXPECT_LE(label->geometry().right(), about.Panel1->contentsRect().right()) << label->text().toStdString();
+    }
+    EXPECT_EQ(about.Comments->geometry(), QRect(8, 104, 243, 39));
+    EXPECT_LE(about.Comments->heightForWidth(243), 39) << "the comment needs more than three lines";
     framesWhileOpen = SpectrumFrames();
     processorWhileOpen = SpectrumProcessor();
   });
