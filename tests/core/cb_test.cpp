@@ -13,30 +13,6 @@ constexpr uint16_t CodeAddress = 0x8000;
 constexpr uint16_t OperandAddress = 0x4321;  // HL for the (HL) forms
 constexpr unsigned MemoryField = 6;
 
-// The registers an instruction of this group could touch, for comparing whole states.
-struct TRegisters {
-  uint8_t F, A, B, C, D, E, H, L;
-  uint16_t IX, IY, PC, SP;
-  uint8_t R;
-  bool operator==(const TRegisters&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TRegisters& r) {
-  return out << std::hex << "F=" << int(r.F) << " A=" << int(r.A) << " B=" << int(r.B) << " C=" << int(r.C)
-             << " D=" << int(r.D) << " E=" << int(r.E) << " H=" << int(r.H) << " L=" << int(r.L) << " IX=" << r.IX
-             << " IY=" << r.IY << " PC=" << r.PC << " SP=" << r.SP << " R=" << int(r.R) << std::dec;
-}
-
-TRegisters RegistersOf(const TZ80Context& c) {
-  return {c.F, c.A, c.B, c.C, c.D, c.E, c.H, c.L, c.IX, c.IY, c.PC, c.SP, c.R};
-}
-
-// The register named by an operand field (6, the memory byte, has none).
-uint8_t TZ80Context::*const RegisterFields[8] = {&TZ80Context::B, &TZ80Context::C, &TZ80Context::D,
-                                                 &TZ80Context::E, &TZ80Context::H, &TZ80Context::L,
-                                                 nullptr,         &TZ80Context::A};
-
-uint8_t AdvanceR(uint8_t r, int steps) { return uint8_t((r & 0x80) | ((r + steps) & 0x7F)); }
 
 struct TOutcome {
   uint8_t Result;  // the operand afterwards (BIT: unchanged)

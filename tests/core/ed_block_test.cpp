@@ -10,19 +10,6 @@
 
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
-std::string Hex(const TBytes& bytes) {
-  std::string text;
-  for (uint8_t byte : bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    if (!text.empty()) text += ' ';
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
-
 uint16_t Offset(uint16_t address, int passes, int step) { return uint16_t(address + passes * step); }
 
 class EDBlock : public Z80Fixture {

@@ -10,21 +10,8 @@
 
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
 const TBytes PlainED = {0xED}, DDED = {0xDD, 0xED}, FDED = {0xFD, 0xED};
 const TBytes AllPrefixes[] = {PlainED, DDED, FDED};
-
-std::string Hex(const TBytes& bytes) {
-  std::string text;
-  for (uint8_t byte : bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    if (!text.empty()) text += ' ';
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
 
 TBytes Join(const TBytes& prefix, const TBytes& rest) {
   TBytes bytes = prefix;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine.h"
@@ -24,6 +25,45 @@ inline std::ostream& operator<<(std::ostream& out, const TBusAccess& access) {
   static const char* names[] = {"Read", "Write", "In", "Out"};
   return out << names[access.Kind] << "(0x" << std::hex << access.Address << ", 0x" << int(access.Value) << std::dec
              << ")";
+}
+
+// The registers an instruction could touch, for comparing whole states.
+struct TRegisters {
+  uint8_t F, A, B, C, D, E, H, L;
+  uint16_t IX, IY, PC, SP;
+  uint8_t R;
+  bool operator==(const TRegisters&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TRegisters& r) {
+  return out << std::hex << "F=" << int(r.F) << " A=" << int(r.A) << " B=" << int(r.B) << " C=" << int(r.C)
+             << " D=" << int(r.D) << " E=" << int(r.E) << " H=" << int(r.H) << " L=" << int(r.L) << " IX=" << r.IX
+             << " IY=" << r.IY << " PC=" << r.PC << " SP=" << r.SP << " R=" << int(r.R) << std::dec;
+}
+
+inline TRegisters RegistersOf(const TZ80Context& c) {
+  return {c.F, c.A, c.B, c.C, c.D, c.E, c.H, c.L, c.IX, c.IY, c.PC, c.SP, c.R};
+}
+
+// The register named by an operand field (6, the memory operand, has none).
+inline uint8_t TZ80Context::*const RegisterFields[8] = {&TZ80Context::B, &TZ80Context::C, &TZ80Context::D,
+                                                 &TZ80Context::E, &TZ80Context::H, &TZ80Context::L,
+                                                 nullptr,         &TZ80Context::A};
+
+inline uint8_t AdvanceR(uint8_t r, int steps) { return uint8_t((r & 0x80) | ((r + steps) & 0x7F)); }
+
+using TBytes = std::vector<uint8_t>;
+
+// Bytes as "DD ED B0", for naming test cases.
+inline std::string Hex(const TBytes& bytes) {
+  std::string text;
+  for (uint8_t byte : bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (!text.empty()) text += ' ';
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
 }
 
 class Z80Fixture : public ::testing::Test {
