@@ -6,6 +6,8 @@ TFramePacer::TClock::time_point TFramePacer::NextFrameStart(TClock::time_point f
     Due = frameEnd;
   }
   Due += SpectrumFrameInterval;
-  if (frameEnd - Due > SpectrumFrameInterval) Due = frameEnd;
+  // The frame that just ended was the one frame behind; the new grid starts
+  // from it.
+  if (frameEnd - Due > SpectrumFrameInterval) Due = frameEnd + SpectrumFrameInterval;
   return Due;
 }

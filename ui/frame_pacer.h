@@ -15,8 +15,9 @@ class TFramePacer {
 
   // Called as each frame ends; returns the time at which the next may start.
   // Frames keep to a fixed grid, so one that ends a little late is made up by
-  // a shorter wait; a machine more than one frame behind (a modal dialog, a
-  // busy host) starts a new grid at once instead of running a burst of frames.
+  // a shorter wait, or none. A machine more than one frame behind (after a
+  // modal dialog, on a busy host) starts a new grid from the frame that just
+  // ended instead of running a burst of frames to catch up.
   TClock::time_point NextFrameStart(TClock::time_point frameEnd);
 
  private:

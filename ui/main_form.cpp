@@ -65,6 +65,8 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // Called right inside the activation: work queued from here would wait for
+  // Qt's posted-event dispatch, which the run loop below it never gets back to.
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
@@ -76,6 +78,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormActivate() {
   if (Activated) return;
   Activated = true;
+  // Qt gives the window's focus out only after this handler has returned,
+  // that is after the machine has stopped.
   Picture->setFocus(Qt::ActiveWindowFocusReason);
   SetRunning(true);
   try {
