@@ -164,13 +164,16 @@ TEST_F(EDGroup, IndexVariantsTransferTheHalvesOfX) {
   };
   const TCase inputs[] = {{{0xED, 0x60}, H},   {{0xED, 0x68}, L},   {{0xDD, 0xED, 0x60}, IXH},
                           {{0xDD, 0xED, 0x68}, IXL}, {{0xFD, 0xED, 0x60}, IYH}, {{0xFD, 0xED, 0x68}, IYL}};
-  for (const TCase& t : inputs) {
-    SCOPED_TRACE(Hex(t.Code));
+  auto setRegisters = [this] {
     c.PC = 0x8000;
     c.SetHL(0x1122);
     c.IX = 0x3344;
     c.IY = 0x5566;
     c.SetBC(0xABCD);
+  };
+  for (const TCase& t : inputs) {
+    SCOPED_TRACE(Hex(t.Code));
+    setRegisters();
     c.F = 0x01;
     PortValue = 0xF0;
     uint8_t expected[6];
@@ -183,11 +186,7 @@ TEST_F(EDGroup, IndexVariantsTransferTheHalvesOfX) {
                            {{0xDD, 0xED, 0x69}, IXL}, {{0xFD, 0xED, 0x61}, IYH}, {{0xFD, 0xED, 0x69}, IYL}};
   for (const TCase& t : outputs) {
     SCOPED_TRACE(Hex(t.Code));
-    c.PC = 0x8000;
-    c.SetHL(0x1122);
-    c.IX = 0x3344;
-    c.IY = 0x5566;
-    c.SetBC(0xABCD);
+    setRegisters();
     EXPECT_EQ(RunBytes(t.Code), 12u);
     EXPECT_EQ(AccessesOf(TBusAccess::Out), (std::vector<TBusAccess>{{TBusAccess::Out, 0xABCD, byteOf(t.Target)}}));
   }
