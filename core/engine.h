@@ -63,64 +63,67 @@ constexpr bool MayTakeChainSteps(uint8_t op) { return op == 0xDD || op == 0xED |
 void Z80ResetFrameAllowance(const TZ80Context& c);
 
 // --- Bus operations: every memory and port access of every instruction. ---
+// They and the dispatch step are forced inline: the compiler's own budget
+// leaves them out of line in the larger handlers, and a call per access costs
+// about as much as the access.
 
-inline uint8_t Z80ReadByte(TZ80Context& c, uint16_t address) {
+[[gnu::always_inline]] inline uint8_t Z80ReadByte(TZ80Context& c, uint16_t address) {
   // DirectReadLimit + 1 wraps to 0 for 0xFFFF, which switches direct reads off.
   if (address < uint16_t(c.DirectReadLimit + 1)) return c.Memory[address];
   return c.ReadHook(address);
 }
 
-inline void Z80WriteByte(TZ80Context& c, uint16_t address, uint8_t value) {
+[[gnu::always_inline]] inline void Z80WriteByte(TZ80Context& c, uint16_t address, uint8_t value) {
   if (address >= c.WriteFloor) c.WriteHook(value, address);
 }
 
-inline uint8_t Z80PortIn(TZ80Context& c, uint16_t port) { return c.PortInHook(port); }
+[[gnu::always_inline]] inline uint8_t Z80PortIn(TZ80Context& c, uint16_t port) { return c.PortInHook(port); }
 
-inline void Z80PortOut(TZ80Context& c, uint16_t port, uint8_t value) { c.PortOutHook(value, port); }
+[[gnu::always_inline]] inline void Z80PortOut(TZ80Context& c, uint16_t port, uint8_t value) { c.PortOutHook(value, port); }
 
-inline uint8_t FetchByte(TZ80Context& c) { return Z80ReadByte(c, c.PC++); }
+[[gnu::always_inline]] inline uint8_t FetchByte(TZ80Context& c) { return Z80ReadByte(c, c.PC++); }
 
-inline uint16_t FetchWord(TZ80Context& c) {
+[[gnu::always_inline]] inline uint16_t FetchWord(TZ80Context& c) {
   uint8_t low = FetchByte(c);
   return uint16_t(FetchByte(c) << 8 | low);
 }
 
 // JR and DJNZ: the displacement is fetched, then added to the PC after it.
-inline void JumpRelative(TZ80Context& c) {
+[[gnu::always_inline]] inline void JumpRelative(TZ80Context& c) {
   const int8_t displacement = int8_t(FetchByte(c));
   c.PC = uint16_t(c.PC + displacement);
 }
 
-inline uint16_t ReadWord(TZ80Context& c, uint16_t address) {
+[[gnu::always_inline]] inline uint16_t ReadWord(TZ80Context& c, uint16_t address) {
   uint8_t low = Z80ReadByte(c, address);
   return uint16_t(Z80ReadByte(c, uint16_t(address + 1)) << 8 | low);
 }
 
-inline void WriteWord(TZ80Context& c, uint16_t address, uint16_t value) {
+[[gnu::always_inline]] inline void WriteWord(TZ80Context& c, uint16_t address, uint16_t value) {
   Z80WriteByte(c, address, uint8_t(value));
   Z80WriteByte(c, uint16_t(address + 1), uint8_t(value >> 8));
 }
 
-inline void Push(TZ80Context& c, uint16_t value) {
+[[gnu::always_inline]] inline void Push(TZ80Context& c, uint16_t value) {
   Z80WriteByte(c, --c.SP, uint8_t(value >> 8));
   Z80WriteByte(c, --c.SP, uint8_t(value));
 }
 
-inline uint16_t Pop(TZ80Context& c) {
+[[gnu::always_inline]] inline uint16_t Pop(TZ80Context& c) {
   uint8_t low = Z80ReadByte(c, c.SP++);
   return uint16_t(Z80ReadByte(c, c.SP++) << 8 | low);
 }
 
 // The refresh rule: the low seven bits of R count, bit 7 keeps its value.
-inline void IncrementR(TZ80Context& c) { c.R = uint8_t((c.R & 0x80) | ((c.R + 1) & 0x7F)); }
-inline void DecrementR(TZ80Context& c) { c.R = uint8_t((c.R & 0x80) | ((c.R - 1) & 0x7F)); }
+[[gnu::always_inline]] inline void IncrementR(TZ80Context& c) { c.R = uint8_t((c.R & 0x80) | ((c.R + 1) & 0x7F)); }
+[[gnu::always_inline]] inline void DecrementR(TZ80Context& c) { c.R = uint8_t((c.R & 0x80) | ((c.R - 1) & 0x7F)); }
 
 // --- The unprefixed dispatch step. ---
 
-inline void Z80ExecuteOpcode(TZ80Context& c, uint8_t op) {
+[[gnu::always_inline]] inline void Z80ExecuteOpcode(TZ80Context& c, uint8_t op) {
   c.Cycles += CyclesMain[op];
   IncrementR(c);
   HandlersMain[op](c);
 }
 
-inline void Z80Step(TZ80Context& c) { Z80ExecuteOpcode(c, FetchByte(c)); }
+[[gnu::always_inline]] inline void Z80Step(TZ80Context& c) { Z80ExecuteOpcode(c, FetchByte(c)); }
