@@ -112,6 +112,8 @@ void RunSpectrumFrames(int frames) {
   for (int frame = 0; frame < frames; ++frame) RunMachine();
 }
 
+THeadlessPlatform& SpectrumHost() { return Host; }
+
 void RestoreSpectrum(const TSpectrumState& state) {
   SpectrumMemory = state.Memory;
   SpectrumProcessor() = state.Processor;

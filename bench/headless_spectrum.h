@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "headless_platform.h"
 #include "z80.h"
 
 // Everything a frame depends on: the address space and the processor.
@@ -20,6 +21,10 @@ const TSpectrumState& SpectrumAtPrompt();
 const TSpectrumState& SpectrumRunningBasic();
 
 void RestoreSpectrum(const TSpectrumState& state);
+
+// The window system the machine runs on: the keys held down are the ones the
+// frame hook finds down.
+THeadlessPlatform& SpectrumHost();
 
 // Runs the machine's own run loop for this many frames.
 void RunSpectrumFrames(int frames);

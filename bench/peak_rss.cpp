@@ -4,23 +4,15 @@
 #include <unistd.h>
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "headless_spectrum.h"
+#include "process_memory.h"
 
 namespace {
 
 constexpr int MeasuredFrames = 500;
-
-// VmHWM in /proc/self/status: the peak resident set size in KiB.
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
 
 std::string ThisProgram() {
   char path[4096];
@@ -38,7 +30,7 @@ int RunMachineForPeakRss() {
     std::cerr << error.what() << "\n";
     return 1;
   }
-  std::cout << PeakResidentKiB() << "\n";
+  std::cout << ProcessStatusKiB("VmHWM") << "\n";
   return 0;
 }
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The soak: builds the soak program (Release, in build/bench) and runs the
+# headless machine on the opense-basic firmware for a million frames with random
+# keys, printing its resident size at the start and the end and its peak. It
+# fails if the resident size grew. Not part of the tests or of CI: it runs for
+# a minute or two.
+# Usage: scripts/soak.sh [FRAMES] [SEED]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh core machine bench
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench -j "$jobs" --target soak >/dev/null
+build/bench/bench/soak/soak "$@"
