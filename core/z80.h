@@ -20,6 +20,10 @@ inline constexpr uint16_t IntMode2 = 3;
 // One processor. The 8-bit registers are stored low register first (F/A, C/B,
 // E/D, L/H), and each pair is also reachable as one 16-bit value through the
 // accessors below, which assemble it from the two bytes (no type punning).
+// They read the two bytes separately (written as * 256 +, which the compiler
+// does not merge into one 16-bit load): a pair is often read right after its
+// halves were written one by one, and a wide load of two narrow stores cannot
+// be forwarded from the store buffer, which stalls it.
 struct TZ80Context {
   uint8_t F, A;
   uint8_t C, B;
@@ -54,10 +58,10 @@ struct TZ80Context {
   uint8_t IntBusByte;   // what the interrupting device puts on the data bus
   uint8_t IntAccepted;  // set by the core on a maskable interrupt, cleared by the machine
 
-  uint16_t AF() const { return uint16_t(A << 8 | F); }
-  uint16_t BC() const { return uint16_t(B << 8 | C); }
-  uint16_t DE() const { return uint16_t(D << 8 | E); }
-  uint16_t HL() const { return uint16_t(H << 8 | L); }
+  uint16_t AF() const { return uint16_t(A * 256 + F); }
+  uint16_t BC() const { return uint16_t(B * 256 + C); }
+  uint16_t DE() const { return uint16_t(D * 256 + E); }
+  uint16_t HL() const { return uint16_t(H * 256 + L); }
   void SetAF(uint16_t value) { F = uint8_t(value); A = uint8_t(value >> 8); }
   void SetBC(uint16_t value) { C = uint8_t(value); B = uint8_t(value >> 8); }
   void SetDE(uint16_t value) { E = uint8_t(value); D = uint8_t(value >> 8); }
