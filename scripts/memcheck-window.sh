@@ -133,9 +133,9 @@ echo "memcheck session: firmware running"
 completer_list_shown() { [ -n "$(shown_windows spectrum48k 0 60)" ]; }
 completer_list_gone() { ! completer_list_shown; }
 
-# File, Load *.sna (the first item), then the path typed into the dialog. The
-# dialog's file-name completer may still show its list when the dialog has
-# closed; it would take the next keys, so it is closed too.
+# File, Load *.sna (the first item), then the path typed into the dialog. Once
+# the dialog has closed, the file-name completer's list must be gone as well:
+# left open it would take the keys that follow.
 load_snapshot() {
   press alt+f
   press Return
@@ -144,8 +144,7 @@ load_snapshot() {
   sleep 5
   press Return
   wait_for 60 hidden '^Open$' || fail "the file dialog did not close"
-  completer_list_shown && press Escape
-  wait_for 30 completer_list_gone || fail "the completer's list stayed open"
+  wait_for 10 completer_list_gone || fail "the completer's list stayed open"
 }
 
 load_snapshot "$run/loop.sna"

@@ -1,6 +1,8 @@
 #include "qt_platform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QKeyEvent>
 
@@ -28,7 +30,12 @@ void TQtPlatform::ProcessMessages() {
 
 std::optional<std::string> TQtPlatform::AskSnapshotFile() {
   QFileDialog& dialog = *MainWindow.OpenDialog1;
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const int answer = dialog.exec();
+  // Return on a name that the file-name completer lists accepts the dialog
+  // but leaves the completer's list open, and an open list takes every key
+  // meant for the main window (F12, the Spectrum's keys) until it is closed.
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 

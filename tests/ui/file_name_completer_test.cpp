@@ -1,0 +1,73 @@
+// The open-file dialog's file-name completer: a name typed in full and
+// accepted with Return must leave no list of names open once the dialog has
+// closed, where it would take every key meant for the main window (F12, the
+// Spectrum's keys).
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "machine.h"
+#include "machine_session.h"
+
+namespace {
+
+constexpr int SnapshotHeaderSize = 27;
+constexpr int SnapshotSize = SnapshotHeaderSize + 49152;
+
+// A snapshot of JR $ at 0x8000, with 0x8000 on its stack at 0xFEFE.
+QByteArray SpinAt8000Snapshot() {
+  QByteArray file(SnapshotSize, '\0');
+  file[23] = char(0xFE);  // SP 0xFEFE
+  file[24] = char(0xFE);
+  file[SnapshotHeaderSize + (0x8000 - 0x4000)] = 0x18;
+  file[SnapshotHeaderSize + (0x8001 - 0x4000)] = char(0xFE);
+  file[SnapshotHeaderSize + (0xFEFF - 0x4000)] = char(0x80);
+  return file;
+}
+
+bool DialogOpen(TForm1& form) { return QApplication::activeModalWidget() == form.OpenDialog1; }
+
+void SendKeyText(QWidget* receiver, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(receiver, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(receiver, &release);
+}
+
+TEST(FileNameCompleter, ReturnOnTheListedNameLeavesNoListOpen) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  const QString path = session.Directory() + "/spin.sna";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SpinAt8000Snapshot());
+  }
+  QLineEdit* name = nullptr;
+  session.WhenFirmwareReady("choose Load", [&] { form.Loadsnapshot1->trigger(); });
+  session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] {
+    name = form.OpenDialog1->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    // Typed key by key, as a user does, so that the completer follows.
+    for (const QChar character : path) SendKeyText(name, Qt::Key_unknown, QString(character));
+  });
+  session.Then("the completer lists the file",
+               [&] { return name && name->completer() && name->completer()->popup()->isVisible(); }, [&] {
+                 // The list has the keyboard while it is shown: Return goes to it.
+                 SendKeyText(QApplication::activePopupWidget(), Qt::Key_Return, QStringLiteral("\r"));
+               });
+  session.Then("the dialog has closed", [&] { return !form.OpenDialog1->isVisible(); }, [] {});
+  session.After("the machine runs the loaded snapshot", std::chrono::milliseconds(200), [&] {
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a list is still open over the main window";
+    EXPECT_EQ(SpectrumProcessor().PC, 0x8000) << "the snapshot was not loaded";
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+}  // namespace
