@@ -28,6 +28,12 @@ constexpr long ToleranceKiB = 256;
 
 long Resident() { return ProcessStatusKiB("VmRSS"); }
 
+// The resident size and, in brackets, its anonymous part (heap and stack): a
+// leak grows the latter, while the first use of a code path adds file pages.
+std::string ResidentReport(long resident) {
+  return "VmRSS " + std::to_string(resident) + " KiB (RssAnon " + std::to_string(ProcessStatusKiB("RssAnon")) + " KiB)";
+}
+
 bool ParseCount(const char* text, long& value) {
   char* end = nullptr;
   value = std::strtol(text, &end, 10);
@@ -60,15 +66,15 @@ int main(int argc, char** argv) {
   std::cout << "soak: " << frames << " frames of the opense-basic firmware with random keys (seed " << seed << ")"
             << std::endl;
   const long start = Resident();
-  std::cout << "frame 0: VmRSS " << start << " KiB" << std::endl;
+  std::cout << "frame 0: " << ResidentReport(start) << std::endl;
   for (long frame = 1; frame <= frames; ++frame) {
     runFrame(frame);
     if (frame % ReportEveryFrames == 0 && frame != frames)
-      std::cout << "frame " << frame << ": VmRSS " << Resident() << " KiB" << std::endl;
+      std::cout << "frame " << frame << ": " << ResidentReport(Resident()) << std::endl;
   }
   const long end = Resident();
   const long growth = end - start;
-  std::cout << "frame " << frames << ": VmRSS " << end << " KiB\n"
+  std::cout << "frame " << frames << ": " << ResidentReport(end) << "\n"
             << "start VmRSS " << start << " KiB, end VmRSS " << end << " KiB, growth " << growth
             << " KiB (tolerance " << ToleranceKiB << " KiB), peak VmHWM " << ProcessStatusKiB("VmHWM") << " KiB\n";
   if (start < 0 || end < 0) {
