@@ -29,12 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+source "scripts/virtual-display.sh"
+start_virtual_display "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir "$work/run"
 cp /usr/share/spectrum-roms/opense.rom "$work/run/spectrum.rom"
