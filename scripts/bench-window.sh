@@ -20,33 +20,24 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench -j "$jobs" --target spectrum48k >/dev/null
 emulator=$(realpath build/bench/ui/spectrum48k)
 
-work=$(mktemp -d)
-xvfb_pid='' emulator_pid=''
-cleanup() {
-  [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "scripts/virtual-display.sh"
-start_virtual_display "$work" || { echo "Xvfb did not start" >&2; exit 1; }
+source "scripts/window-session.sh"
+start_virtual_display || { echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir "$work/run"
 cp /usr/share/spectrum-roms/opense.rom "$work/run/spectrum.rom"
 (cd "$work/run" && exec "$emulator") >"$work/emulator.log" 2>&1 &
-emulator_pid=$!
+program_pid=$!
 sleep "$settle_seconds"
-kill -0 "$emulator_pid" 2>/dev/null || { cat "$work/emulator.log" >&2; echo "the emulator ended" >&2; exit 1; }
+kill -0 "$program_pid" 2>/dev/null || { cat "$work/emulator.log" >&2; echo "the emulator ended" >&2; exit 1; }
 
 # The address of the machine's MachineMemory pointer: its symbol's offset plus
 # where the program was loaded (the first mapping of the executable).
 symbol=$(nm -C "$emulator" | awk '$3 == "MachineMemory" && !found { print $1; found = 1 }')
-base=$(awk -v exe="$emulator" '$6 == exe && !found { split($1, range, "-"); print range[1]; found = 1 }' "/proc/$emulator_pid/maps")
+base=$(awk -v exe="$emulator" '$6 == exe && !found { split($1, range, "-"); print range[1]; found = 1 }' "/proc/$program_pid/maps")
 
 # Reads COUNT bytes of the emulator's memory at ADDRESS as one little-endian number.
 read_memory() {
-  dd if="/proc/$emulator_pid/mem" bs=4096 iflag=skip_bytes,count_bytes skip="$1" count="$2" 2>/dev/null |
+  dd if="/proc/$program_pid/mem" bs=4096 iflag=skip_bytes,count_bytes skip="$1" count="$2" 2>/dev/null |
     od -An -v -tu1 | awk '{ for (i = 1; i <= NF; ++i) bytes[n++] = $i } END { v = 0; for (i = n - 1; i >= 0; --i) v = v * 256 + bytes[i]; printf "%.0f\n", v }'
 }
 
@@ -57,7 +48,7 @@ if [ -n "$symbol" ] && [ -n "$base" ]; then
 fi
 spectrum_frames() { [ -n "$frames" ] && read_memory "$frames" 3 || echo ''; }
 # utime + stime of the process, in clock ticks (fields 14 and 15 of stat).
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$emulator_pid/stat"; }
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/stat"; }
 
 start_frames=$(spectrum_frames)
 start_ticks=$(cpu_ticks)

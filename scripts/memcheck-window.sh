@@ -24,14 +24,7 @@ emulator=$(realpath build/memcheck/ui/spectrum48k)
 report=$(realpath build/memcheck)/memcheck.log
 shot=$(realpath build/memcheck)/last-screen.png
 
-work=$(mktemp -d)
-xvfb_pid='' valgrind_pid=''
-cleanup() {
-  [ -n "$valgrind_pid" ] && kill "$valgrind_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "scripts/window-session.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -40,8 +33,7 @@ fail() {
   exit 1
 }
 
-source "scripts/virtual-display.sh"
-start_virtual_display "$work" || fail "Xvfb did not start"
+start_virtual_display || fail "Xvfb did not start"
 
 run="$work/run"
 mkdir "$run"
@@ -72,7 +64,7 @@ memcheck_errors=99
   --child-silent-after-fork=yes --error-exitcode="$memcheck_errors" \
   --suppressions="$root/scripts/memcheck-qt.supp" --log-file="$report" "$emulator") \
   >"$work/emulator.log" 2>&1 &
-valgrind_pid=$!
+program_pid=$!
 
 # Polls COMMAND every second for up to SECONDS.
 wait_for() {
@@ -80,7 +72,7 @@ wait_for() {
   shift
   for _ in $(seq "$seconds"); do
     "$@" && return 0
-    kill -0 "$valgrind_pid" 2>/dev/null || fail "the emulator ended early"
+    kill -0 "$program_pid" 2>/dev/null || fail "the emulator ended early"
     sleep 1
   done
   return 1
@@ -174,10 +166,10 @@ press alt+f
 press Down
 press Return
 status=0
-for _ in $(seq 300); do kill -0 "$valgrind_pid" 2>/dev/null || break; sleep 1; done
-kill -0 "$valgrind_pid" 2>/dev/null && fail "the emulator did not end after Exit"
-wait "$valgrind_pid" || status=$?
-valgrind_pid=''
+for _ in $(seq 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the emulator did not end after Exit"
+wait "$program_pid" || status=$?
+program_pid=''
 echo "memcheck session: exited with status $status"
 
 grep -E 'ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|still reachable|suppressed:' "$report" |

@@ -7,14 +7,7 @@
 set -euo pipefail
 emulator=$1 close_window=$2 screen_check=$3 rom=$4
 
-work=$(mktemp -d)
-xvfb_pid='' emulator_pid=''
-cleanup() {
-  [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/window-session.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -22,13 +15,12 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/../../scripts/virtual-display.sh"
-start_virtual_display "$work" || fail "Xvfb did not start"
+start_virtual_display || fail "Xvfb did not start"
 
 mkdir "$work/run"
 cp "$rom" "$work/run/spectrum.rom"
 (cd "$work/run" && exec "$emulator") >"$work/emulator.log" 2>&1 &
-emulator_pid=$!
+program_pid=$!
 
 window=''
 for _ in $(seq 100); do
@@ -71,10 +63,10 @@ press F12
 expect_screen startup
 
 "$close_window" "$window"
-for _ in $(seq 100); do kill -0 "$emulator_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$emulator_pid" 2>/dev/null && fail "the emulator is still running after its window was closed"
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the emulator is still running after its window was closed"
 status=0
-wait "$emulator_pid" || status=$?
-emulator_pid=''
+wait "$program_pid" || status=$?
+program_pid=''
 [ "$status" -eq 0 ] || fail "the emulator ended with status $status"
 echo "end to end: start-up screen, typed BASIC, F12 reset and close all as expected"
