@@ -13,11 +13,7 @@ seconds=${1:-12}
 [ "$seconds" -ge 10 ] || { echo "measure for at least 10 seconds" >&2; exit 2; }
 settle_seconds=3
 
-bash scripts/install-deps.sh core machine ui bench
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j "$jobs" --target spectrum48k >/dev/null
+bash scripts/build-target.sh build/bench Release spectrum48k core machine ui bench
 emulator=$(realpath build/bench/ui/spectrum48k)
 
 source "scripts/window-session.sh"

@@ -4,9 +4,5 @@
 # Benchmark flags, for example --benchmark_repetitions=15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh core machine bench
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release
-cmake --build build/bench -j "$jobs" --target bench
+bash scripts/build-target.sh build/bench Release bench core machine bench
 build/bench/bench/bench "$@"

@@ -14,11 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/install-deps.sh core machine ui fuzz
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B build/memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/memcheck -j "$jobs" --target spectrum48k >/dev/null
+bash scripts/build-target.sh build/memcheck RelWithDebInfo spectrum48k core machine ui fuzz
 emulator=$(realpath build/memcheck/ui/spectrum48k)
 # memcheck's whole report and the last picture taken stay here after the run.
 report=$(realpath build/memcheck)/memcheck.log

@@ -7,9 +7,5 @@
 # Usage: scripts/soak.sh [FRAMES] [SEED]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh core machine bench
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/bench -j "$jobs" --target soak >/dev/null
+bash scripts/build-target.sh build/bench Release soak core machine bench
 build/bench/bench/soak/soak "$@"

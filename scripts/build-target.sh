@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the packages of the given dependency groups, then configures
+# BUILD_DIR (relative to the source tree) with BUILD_TYPE and builds TARGET in
+# it, on at most 8 jobs.
+# Usage: scripts/build-target.sh BUILD_DIR BUILD_TYPE TARGET GROUP...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=$1 build_type=$2 target=$3
+shift 3
+bash scripts/install-deps.sh "$@"
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+cmake --build "$build_dir" -j "$jobs" --target "$target"
