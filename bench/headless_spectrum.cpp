@@ -1,7 +1,5 @@
 #include "headless_spectrum.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "headless_platform.h"
 #include "machine.h"
+#include "temporary_working_directory.h"
 
 namespace {
 
@@ -25,28 +24,6 @@ constexpr const char* BasicLoop = "10 for i=0 to 9e9:poke 32768,i-256*int (i/256
 std::array<uint8_t, 65536> SpectrumMemory;
 THeadlessPlatform Host;
 
-// The working directory holds the firmware as spectrum.rom while it is loaded.
-class TRomDirectory {
- public:
-  TRomDirectory() {
-    std::string name = (std::filesystem::temp_directory_path() / "spectrum-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot create a temporary directory");
-    Path = name;
-    std::filesystem::create_symlink(OPENSE_ROM_PATH, Path / "spectrum.rom");
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Path);
-  }
-  ~TRomDirectory() {
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Path);
-  }
-  TRomDirectory(const TRomDirectory&) = delete;
-  TRomDirectory& operator=(const TRomDirectory&) = delete;
-
- private:
-  std::filesystem::path Path, Previous;
-};
-
 void StartSpectrum() {
   MachineMemory = SpectrumMemory.data();
   SetPlatform(&Host);
@@ -57,7 +34,9 @@ void StartSpectrum() {
     Host.ForgetAskedKeys();
   });
   {
-    TRomDirectory directory;
+    // The working directory holds the firmware as spectrum.rom while it is loaded.
+    TTemporaryWorkingDirectory directory;
+    std::filesystem::create_symlink(OPENSE_ROM_PATH, directory.Path / "spectrum.rom");
     SetupMachine();
   }
   ResetMachine();

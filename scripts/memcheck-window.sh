@@ -101,14 +101,8 @@ picture_is() { [ "$(picture_colour)" = "$1" ]; }
 picture_is_not() { local colour; colour=$(picture_colour); [ -n "$colour" ] && [ "$colour" != "$1" ]; }
 black='#000000'
 
-# A key held long enough for a slowed-down program to see it.
-press() {
-  xdotool keydown "$@"
-  sleep 0.5
-  local keys=("$@")
-  for ((i = ${#keys[@]} - 1; i >= 0; --i)); do xdotool keyup "${keys[i]}"; done
-  sleep 1
-}
+# Keys held long enough for a slowed-down program to see them.
+key_hold_seconds=0.5 key_gap_seconds=1
 
 # The firmware is up when its white paper fills the picture.
 wait_for 180 picture_is_not "$black" || fail "the firmware never drew its screen"

@@ -20,3 +20,15 @@ start_virtual_display() {
   [ -s "$work/display" ] || return 1
   export DISPLAY=":$(cat "$work/display")"
 }
+
+# press KEY... holds the keys down together for key_hold_seconds, releases them
+# in the reverse order and waits key_gap_seconds. The defaults are long enough
+# for the machine's 50 Hz keyboard sample to see a key.
+key_hold_seconds=0.1 key_gap_seconds=0.1
+press() {
+  xdotool keydown "$@"
+  sleep "$key_hold_seconds"
+  local keys=("$@")
+  for ((i = ${#keys[@]} - 1; i >= 0; --i)); do xdotool keyup "${keys[i]}"; done
+  sleep "$key_gap_seconds"
+}

@@ -15,6 +15,7 @@
 
 #include "headless_platform.h"
 #include "machine.h"
+#include "temporary_working_directory.h"
 
 // A 64 KiB address space owned by the test, installed as the machine's memory,
 // with the processor freshly reset and the headless platform in place.
@@ -43,29 +44,6 @@ class TMachineTest : public ::testing::Test {
 
   std::vector<uint8_t> Memory;
   THeadlessPlatform Host;
-};
-
-// A fresh directory that is the working directory while the object lives.
-class TTemporaryWorkingDirectory {
- public:
-  TTemporaryWorkingDirectory() {
-    std::string name = (std::filesystem::temp_directory_path() / "spectrum-machine-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot create a temporary directory");
-    Path = name;
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Path);
-  }
-  ~TTemporaryWorkingDirectory() {
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Path);
-  }
-  TTemporaryWorkingDirectory(const TTemporaryWorkingDirectory&) = delete;
-  TTemporaryWorkingDirectory& operator=(const TTemporaryWorkingDirectory&) = delete;
-
-  std::filesystem::path Path;
-
- private:
-  std::filesystem::path Previous;
 };
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -40,15 +40,6 @@ expect_screen() {
   fail "the $1 screen never appeared"
 }
 
-# A key held long enough for the machine's 50 Hz keyboard sample to see it.
-press() {
-  xdotool keydown "$@"
-  sleep 0.1
-  local keys=("$@")
-  for ((i = ${#keys[@]} - 1; i >= 0; --i)); do xdotool keyup "${keys[i]}"; done
-  sleep 0.1
-}
-
 expect_screen startup
 
 # opense-basic takes its keywords letter by letter; Shift is SYMBOL SHIFT, and
