@@ -11,12 +11,9 @@
 
 namespace {
 
-constexpr std::size_t SnapshotHeaderSize = 27;
-constexpr std::size_t SnapshotSize = SnapshotHeaderSize + (MachineMemorySize - RamStart);
-
 // The snapshot being loaded. A load applies nothing until the whole snapshot
 // is here, so a short file leaves the running machine exactly as it was.
-std::array<uint8_t, SnapshotSize> SnapshotBytes;
+std::array<uint8_t, SnapshotFileSize> SnapshotBytes;
 std::size_t SnapshotLength = 0;
 std::size_t SnapshotPosition = 0;
 
@@ -25,9 +22,9 @@ void ReadSnapshotFile(const std::string& path) {
   SnapshotPosition = 0;
   TBinaryFile file(path);
   // Anything after the 48K snapshot is never read.
-  file.ReadExactly(SnapshotBytes.data(), SnapshotSize);
+  file.ReadExactly(SnapshotBytes.data(), SnapshotFileSize);
   file.Close();
-  SnapshotLength = SnapshotSize;
+  SnapshotLength = SnapshotFileSize;
 }
 
 void ApplySnapshot() {

@@ -18,7 +18,7 @@
 #include "main_form.h"
 #include "qt_platform.h"
 
-inline const char* const FirmwarePath = "/usr/share/spectrum-roms/opense.rom";
+inline const char* const FirmwarePath = SPECTRUM_FIRMWARE;
 
 class TMachineSession {
  public:
