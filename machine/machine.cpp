@@ -18,7 +18,6 @@ namespace {
 
 TPlatform* CurrentPlatform = nullptr;
 
-constexpr const char* RomFileName = "spectrum.rom";
 constexpr uint16_t ResetStackPointer = 0xFF00;
 constexpr uint16_t DirectReadsOff = 0xFFFF;
 

@@ -14,6 +14,9 @@ inline constexpr std::size_t RomSize = 0x4000;
 // The first RAM address: everything below it is ROM and write-protected.
 inline constexpr uint16_t RamStart = 0x4000;
 
+// The ROM image, read from the current working directory at start-up.
+inline constexpr const char* RomFileName = "spectrum.rom";
+
 // The Spectrum's processor is context 1 of the core; contexts 2 to 10 stay idle.
 inline constexpr uint16_t SpectrumContextNumber = 1;
 inline TZ80Context& SpectrumProcessor() { return Z80Contexts[SpectrumContextNumber - 1]; }
