@@ -1,8 +1,7 @@
-// Our core on the instruction mix and on the dispatch floor.
+// Our core on the programs and on the dispatch floor.
 #include <stdexcept>
 
 #include "array_bus.h"
-#include "mix_program.h"
 #include "workloads.h"
 
 namespace {
@@ -12,9 +11,8 @@ constexpr uint64_t MaxCountedInstructions = 100'000'000;
 constexpr uint32_t FloorFrameLength = 69888;
 constexpr uint32_t NopTStates = 4;
 
-uint32_t Fingerprint(const TZ80Context& c) {
-  return MixFingerprint(ArrayMemory.data(), {c.A, c.BC(), c.DE(), c.HL(), c.IX, c.IY, c.SP, uint16_t(c.AltAF >> 8),
-                                             c.AltBC, c.AltDE, c.AltHL});
+TProgramRegisters Registers(const TZ80Context& c) {
+  return {c.A, c.BC(), c.DE(), c.HL(), c.IX, c.IY, c.SP, uint16_t(c.AltAF >> 8), c.AltBC, c.AltDE, c.AltHL};
 }
 
 // LDIR, CPIR, LDDR and CPDR: our core runs all their passes as one instruction.
@@ -30,41 +28,43 @@ uint64_t BlockPasses(uint16_t before, uint16_t after) {
   return passes == 0 ? 65536 : passes;
 }
 
-TMixFacts CountMix() {
-  LoadMixProgram(ArrayMemory.data());
+TProgramFacts CountProgram(TBenchProgram program) {
+  LoadProgram(program, ArrayMemory.data());
   TZ80Context& c = PrepareArrayContext(0);  // frame length 0: one instruction per frame
-  TMixFacts facts{0, 0, 0};
+  TProgramFacts facts{};
   while (c.Halted == 0) {
-    if (facts.Instructions > MaxCountedInstructions) throw std::runtime_error("the mix program does not halt");
+    if (facts.Instructions > MaxCountedInstructions) throw std::runtime_error("the program does not halt");
     const bool repeats = RepeatsOverBC(c.PC);
     const uint16_t counter = c.BC();
     Z80RunFrame(1);
     facts.TStates += c.Cycles;
     facts.Instructions += repeats ? BlockPasses(counter, c.BC()) : 1;
   }
-  facts.Fingerprint = Fingerprint(c);
+  facts.Registers = Registers(c);
+  facts.Fingerprint = ProgramFingerprint(ArrayMemory.data(), facts.Registers);
   return facts;
 }
 
 }  // namespace
 
-const TMixFacts& MixFacts() {
-  static const TMixFacts facts = CountMix();
-  return facts;
+const TProgramFacts& ProgramFacts(TBenchProgram program) {
+  static const TProgramFacts mix = CountProgram(TBenchProgram::Mix);
+  static const TProgramFacts exerciser = CountProgram(TBenchProgram::Exerciser);
+  return program == TBenchProgram::Mix ? mix : exerciser;
 }
 
-void MixOnOurCore(benchmark::State& state) {
-  const TMixFacts& facts = MixFacts();
+void ProgramOnOurCore(benchmark::State& state, TBenchProgram program) {
+  const TProgramFacts& facts = ProgramFacts(program);
   TZ80Context* c = nullptr;
   for (auto _ : state) {
     state.PauseTiming();
-    LoadMixProgram(ArrayMemory.data());
+    LoadProgram(program, ArrayMemory.data());
     c = &PrepareArrayContext(facts.TStates);
     state.ResumeTiming();
     Z80RunFrame(1);
   }
-  if (c->Halted != 1 || Fingerprint(*c) != facts.Fingerprint)
-    state.SkipWithError("the mix ended in another state when run as one frame");
+  if (c->Halted != 1 || ProgramFingerprint(ArrayMemory.data(), Registers(*c)) != facts.Fingerprint)
+    state.SkipWithError("the program ended in another state when run as one frame");
   state.counters[InstructionsCounter] = double(facts.Instructions);
 }
 

@@ -20,8 +20,10 @@ const char* const DefaultFlags[] = {
 };
 
 void RegisterWorkloads() {
-  benchmark::RegisterBenchmark(WorkloadName::Mix, MixOnOurCore);
-  benchmark::RegisterBenchmark(WorkloadName::PeerMix, MixOnPeer);
+  benchmark::RegisterBenchmark(WorkloadName::Mix, ProgramOnOurCore, TBenchProgram::Mix);
+  benchmark::RegisterBenchmark(WorkloadName::PeerMix, ProgramOnPeer, TBenchProgram::Mix);
+  benchmark::RegisterBenchmark(WorkloadName::Exerciser, ProgramOnOurCore, TBenchProgram::Exerciser);
+  benchmark::RegisterBenchmark(WorkloadName::PeerExerciser, ProgramOnPeer, TBenchProgram::Exerciser);
   benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
   benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle);
   benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic);
