@@ -1,10 +1,10 @@
 // The CB group: rotates, shifts, BIT, RES and SET on B, C, D, E, H, L, (HL) and A.
-#include <bit>
 #include <cstdint>
 #include <ostream>
 #include <set>
 #include <vector>
 
+#include "reference_cb.h"
 #include "z80_fixture.h"
 
 namespace {
@@ -13,48 +13,6 @@ constexpr uint16_t CodeAddress = 0x8000;
 constexpr uint16_t OperandAddress = 0x4321;  // HL for the (HL) forms
 constexpr unsigned MemoryField = 6;
 
-
-struct TOutcome {
-  uint8_t Result;  // the operand afterwards (BIT: unchanged)
-  uint8_t F;
-};
-
-// Each operation of the group written out plainly from its rules, bit by bit.
-TOutcome ReferenceCB(uint8_t op, uint8_t v, uint8_t f) {
-  const int quarter = op / 64, n = (op / 8) % 8;
-  const int carryIn = f & 1;
-  if (quarter == 0) {
-    const bool leftward = n % 2 == 0;
-    const int carryOut = leftward ? v / 128 : v % 2;
-    int result = 0;
-    switch (n) {
-      case 0: result = (v * 2) % 256 + carryOut; break;          // RLC
-      case 1: result = v / 2 + carryOut * 128; break;            // RRC
-      case 2: result = (v * 2) % 256 + carryIn; break;           // RL
-      case 3: result = v / 2 + carryIn * 128; break;             // RR
-      case 4: result = (v * 2) % 256; break;                     // SLA
-      case 5: result = v / 2 + (v >= 128 ? 128 : 0); break;      // SRA
-      case 6: result = (v * 2) % 256 + 1; break;                 // SLL
-      default: result = v / 2; break;                            // SRL
-    }
-    int flags = carryOut;
-    if (result >= 128) flags |= 0x80;
-    if (result == 0) flags |= 0x40;
-    if (std::popcount(unsigned(result)) % 2 == 0) flags |= 0x04;
-    if (n != 6) flags |= f & 0x28;  // bits 5 and 3 survive all but SLL
-    return {uint8_t(result), uint8_t(flags)};
-  }
-  const int mask = 1 << n;
-  if (quarter == 1) {
-    const bool set = v & mask;
-    int flags = (f & 0x29) | 0x10;
-    if (!set) flags |= 0x40;
-    if (set && n == 7) flags |= 0x80;
-    return {v, uint8_t(flags)};
-  }
-  if (quarter == 2) return {uint8_t(v & ~mask), f};
-  return {uint8_t(v | mask), f};
-}
 
 class CBGroup : public Z80Fixture {
  protected:
@@ -95,7 +53,7 @@ TEST_F(CBGroup, EveryOpcodeOnEveryValueMatchesItsRules) {
 
         const uint32_t cycles = Run({0xCB, uint8_t(op)});
 
-        const TOutcome expected = ReferenceCB(uint8_t(op), uint8_t(v), f);
+        const TCBOutcome expected = ReferenceCB(uint8_t(op), uint8_t(v), f);
         want.F = expected.F;
         want.PC = CodeAddress + 2;
         want.R = AdvanceR(want.R, 2);
@@ -108,7 +66,10 @@ TEST_F(CBGroup, EveryOpcodeOnEveryValueMatchesItsRules) {
         }
         const uint32_t wantCycles = field != MemoryField ? 8 : isBit ? 12 : 15;
 
-        const auto where = [&] { return ::testing::Message() << std::hex << "CB " << op << " on " << v << " F " << int(f); };
+        const auto where = [&] {
+          return ::testing::Message() << Instruction(TOpcodeGroup::CB, uint8_t(op)) << std::hex << " on " << v << " F "
+                                      << int(f);
+        };
         EXPECT_EQ(Operand(field), expected.Result) << where();
         EXPECT_EQ(RegistersOf(c), RegistersOf(want)) << where();
         EXPECT_EQ(Accesses, wantAccesses) << where();

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "reference_cb.h"
 #include "z80_fixture.h"
 
 namespace {
@@ -19,9 +20,11 @@ struct TIndexVariant {
   const char* Name;
   uint8_t Prefix;
   uint16_t TZ80Context::*Register;
+  TOpcodeGroup Group;
 };
 
-const TIndexVariant Variants[] = {{"IX", 0xDD, &TZ80Context::IX}, {"IY", 0xFD, &TZ80Context::IY}};
+const TIndexVariant Variants[] = {{"IX", 0xDD, &TZ80Context::IX, TOpcodeGroup::DDCB},
+                                 {"IY", 0xFD, &TZ80Context::IY, TOpcodeGroup::FDCB}};
 
 bool IsBit(uint8_t op) { return op / 64 == 1; }
 bool CopiesToRegister(uint8_t op) { return !IsBit(op) && (op & 7) != MemoryField; }
@@ -50,9 +53,9 @@ class IndexBitGroup : public Z80Fixture {
   }
 };
 
-// Results and flags are those of the CB form on (HL) with HL at the effective
-// address; the CB group is checked against its rules on its own.
-TEST_F(IndexBitGroup, EveryOpcodeMatchesTheCBFormOnMemory) {
+// Results and flags are those of the CB operation on the byte at the effective
+// address, as the CB reference computes them.
+TEST_F(IndexBitGroup, EveryOpcodeMatchesTheCBReferenceOnMemory) {
   for (const TIndexVariant& variant : Variants) {
     for (int op = 0; op < 256; ++op) {
       const unsigned field = op & 7;
@@ -61,12 +64,8 @@ TEST_F(IndexBitGroup, EveryOpcodeMatchesTheCBFormOnMemory) {
           const uint8_t d = uint8_t(v * 37 + op);
           const uint16_t address = uint16_t(IndexBase + int8_t(d));
 
-          LoadMarkers(variant, IndexBase);
-          c.F = f;
-          c.SetHL(address);
-          Memory[address] = uint8_t(v);
-          Run({0xCB, uint8_t((op & 0xF8) | MemoryField)});
-          const uint8_t cbResult = Memory[address], cbFlags = c.F;
+          const TCBOutcome expected = ReferenceCB(uint8_t(op), uint8_t(v), f);
+          const uint8_t cbResult = expected.Result, cbFlags = expected.F;
 
           LoadMarkers(variant, IndexBase);
           c.F = f;
@@ -88,8 +87,8 @@ TEST_F(IndexBitGroup, EveryOpcodeMatchesTheCBFormOnMemory) {
           const uint32_t wantCycles = IsBit(uint8_t(op)) ? 20 : field == MemoryField ? 23 : 0;
 
           const auto where = [&] {
-            return ::testing::Message() << std::hex << int(variant.Prefix) << " CB " << int(d) << " " << op << " on "
-                                        << v << " F " << int(f);
+            return ::testing::Message() << Instruction(variant.Group, uint8_t(op)) << std::hex << ", d " << int(d)
+                                        << " on " << v << " F " << int(f);
           };
           EXPECT_EQ(Memory[address], cbResult) << where();
           EXPECT_EQ(RegistersOf(c), RegistersOf(want)) << where();

@@ -11,21 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bus_access.h"
 #include "engine.h"
 #include "flags.h"
-
-struct TBusAccess {
-  enum TKind { Read, Write, In, Out } Kind;
-  uint16_t Address;  // memory address or 16-bit port
-  uint8_t Value;
-  bool operator==(const TBusAccess&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const TBusAccess& access) {
-  static const char* names[] = {"Read", "Write", "In", "Out"};
-  return out << names[access.Kind] << "(0x" << std::hex << access.Address << ", 0x" << int(access.Value) << std::dec
-             << ")";
-}
+#include "mnemonics.h"
 
 // The registers an instruction could touch, for comparing whole states.
 struct TRegisters {
@@ -63,6 +52,15 @@ inline std::string Hex(const TBytes& bytes) {
     text += digits[byte >> 4];
     text += digits[byte & 15];
   }
+  return text;
+}
+
+// An opcode as a failure names it: "DD 7E LD A,(IX+d)".
+inline std::string Instruction(TOpcodeGroup group, uint8_t op) {
+  std::string text(Z80GroupPrefix(group));
+  if (!text.empty()) text += ' ';
+  text += Hex({op}) + ' ';
+  text += Z80Mnemonic(group, op);
   return text;
 }
 

@@ -1,0 +1,264 @@
+// Every opcode of the unprefixed, ED, DD, FD, DD ED and FD ED groups through
+// the core and through the reference Z80, over register, memory and flag
+// inputs that reach every flag path: carries and half-carries both ways,
+// overflow, zero, sign, parity, the conditions, the interrupt state. Every
+// register, the flags, every bus access (memory read and written, ports), PC,
+// SP, R and the T-states must agree.
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "reference_z80.h"
+#include "z80_fixture.h"
+
+bool operator==(const TReferenceRegisters& a, const TReferenceRegisters& b) {
+  const auto fields = [](const TReferenceRegisters& r) {
+    return std::vector<unsigned>{r.A,      r.F,     r.B,     r.C,     r.D,     r.E,      r.H,        r.L,
+                                 r.IX,     r.IY,    r.SP,    r.PC,    r.AltAF, r.AltBC,  r.AltDE,    r.AltHL,
+                                 r.I,      r.R,     r.IFF1,  r.IFF2,  r.IntMode, r.Halted, r.NmiRequest, r.NmiVector,
+                                 r.IntBusByte, r.IntAccepted, r.Cycles};
+  };
+  return fields(a) == fields(b);
+}
+
+std::ostream& operator<<(std::ostream& out, const TReferenceRegisters& r) {
+  return out << std::hex << "A=" << int(r.A) << " F=" << int(r.F) << " BC=" << (r.B * 256 + r.C)
+             << " DE=" << (r.D * 256 + r.E) << " HL=" << (r.H * 256 + r.L) << " IX=" << r.IX << " IY=" << r.IY
+             << " SP=" << r.SP << " PC=" << r.PC << " AF'=" << r.AltAF << " BC'=" << r.AltBC << " DE'=" << r.AltDE
+             << " HL'=" << r.AltHL << " I=" << int(r.I) << " R=" << int(r.R) << " IFF=" << int(r.IFF1) << int(r.IFF2)
+             << " IM=" << r.IntMode << " Halted=" << r.Halted << " NMI=" << r.NmiRequest << "@" << r.NmiVector
+             << " bus=" << int(r.IntBusByte) << " accepted=" << int(r.IntAccepted) << std::dec << " T=" << r.Cycles;
+}
+
+namespace {
+
+constexpr uint16_t CodeAddress = 0x6B3C;
+
+uint8_t Pattern(uint16_t address) { return uint8_t(address * 7 + (address >> 8) * 13 + 1); }
+
+// What every port read returns: differs from port to port and from case to case.
+uint8_t PortSeed = 0;
+uint8_t PortValueAt(uint16_t port) { return uint8_t(port * 0x9D + (port >> 8) + PortSeed); }
+
+void LoadInto(TZ80Context& c, const TReferenceRegisters& r) {
+  c.A = r.A, c.F = r.F, c.B = r.B, c.C = r.C, c.D = r.D, c.E = r.E, c.H = r.H, c.L = r.L;
+  c.IX = r.IX, c.IY = r.IY, c.SP = r.SP, c.PC = r.PC;
+  c.AltAF = r.AltAF, c.AltBC = r.AltBC, c.AltDE = r.AltDE, c.AltHL = r.AltHL;
+  c.I = r.I, c.R = r.R, c.IFF1 = r.IFF1, c.IFF2 = r.IFF2;
+  c.IntMode = r.IntMode, c.Halted = r.Halted, c.NmiRequest = r.NmiRequest, c.NmiVector = r.NmiVector;
+  c.IntBusByte = r.IntBusByte, c.IntAccepted = r.IntAccepted, c.Cycles = r.Cycles;
+}
+
+TReferenceRegisters ReferenceRegistersOf(const TZ80Context& c) {
+  TReferenceRegisters r;
+  r.A = c.A, r.F = c.F, r.B = c.B, r.C = c.C, r.D = c.D, r.E = c.E, r.H = c.H, r.L = c.L;
+  r.IX = c.IX, r.IY = c.IY, r.SP = c.SP, r.PC = c.PC;
+  r.AltAF = c.AltAF, r.AltBC = c.AltBC, r.AltDE = c.AltDE, r.AltHL = c.AltHL;
+  r.I = c.I, r.R = c.R, r.IFF1 = c.IFF1, r.IFF2 = c.IFF2;
+  r.IntMode = c.IntMode, r.Halted = c.Halted, r.NmiRequest = c.NmiRequest, r.NmiVector = c.NmiVector;
+  r.IntBusByte = c.IntBusByte, r.IntAccepted = c.IntAccepted, r.Cycles = c.Cycles;
+  return r;
+}
+
+// Byte values at the edges of every flag rule: nibble and byte carries,
+// signed overflow, zero, the decimal digits, both parities.
+constexpr uint8_t Values[] = {0x00, 0x01, 0x0F, 0x10, 0x3C, 0x7F, 0x80, 0x81,
+                              0x99, 0x9A, 0xF0, 0xFF, 0x55, 0xAA, 0x09, 0x66};
+// Flags before: every mix of C, N and H (DAA), all set, none, and others.
+constexpr uint8_t FlagInputs[] = {0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13, 0xFF, 0xEC, 0x28, 0xC4};
+// Word values at the edges of the 16-bit rules.
+constexpr uint16_t Words[] = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF, 0x8000, 0xFFFF, 0x00F0};
+
+struct TCase {
+  TReferenceRegisters Registers;
+  uint8_t Operand;     // also the byte at every memory operand
+  uint8_t Trailing[3]; // the bytes after the operand byte
+  uint16_t WriteFloor = 0;
+  uint8_t PortSeed = 0;
+};
+
+class TRandom {
+ public:
+  explicit TRandom(uint32_t seed) : State(seed) {}
+  uint8_t Byte() { return uint8_t(Next() >> 24); }
+  uint16_t Word() { return uint16_t(Next() >> 16); }
+
+ private:
+  uint32_t Next() { return State = State * 1664525u + 1013904223u; }
+  uint32_t State;
+};
+
+void RandomInterruptState(TReferenceRegisters& r, TRandom& random) {
+  r.IFF1 = r.IFF2 = random.Byte() & 1;
+  r.IntAccepted = random.Byte() & 1;
+  r.IntMode = random.Byte() % 4;
+  r.I = random.Byte();
+  r.IntBusByte = random.Byte() % 4 == 0 ? 0xFF : random.Byte();
+  r.NmiRequest = random.Byte() % 8 == 0;
+  r.NmiVector = random.Word();
+}
+
+// The inputs of one opcode: byte pairs for A and every register and memory
+// operand, word pairs for the 16-bit operations, then random states.
+std::vector<TCase> CasesFor(uint8_t op, bool isDaa) {
+  std::vector<TCase> cases;
+  TRandom random(0x1234u + op);
+  auto base = [&] {
+    TCase t;
+    t.Registers.SP = 0xD000;
+    t.Registers.AltAF = random.Word(), t.Registers.AltBC = random.Word();
+    t.Registers.AltDE = random.Word(), t.Registers.AltHL = random.Word();
+    t.Registers.R = random.Byte();
+    RandomInterruptState(t.Registers, random);
+    for (uint8_t& byte : t.Trailing) byte = random.Byte();
+    t.PortSeed = random.Byte();
+    return t;
+  };
+  if (isDaa) {
+    for (int a = 0; a < 256; ++a)
+      for (int flags = 0; flags < 8; ++flags) {
+        TCase t = base();
+        t.Registers.A = uint8_t(a);
+        t.Registers.F = FlagInputs[flags] | (random.Byte() & 0xEC);
+        cases.push_back(t);
+      }
+    return cases;
+  }
+  int i = 0;
+  for (uint8_t a : Values)
+    for (uint8_t v : Values) {
+      TCase t = base();
+      TReferenceRegisters& r = t.Registers;
+      r.A = a;
+      r.F = FlagInputs[i++ % std::size(FlagInputs)];
+      r.B = r.C = r.D = r.E = r.H = r.L = v;
+      r.IX = r.IY = uint16_t(v * 257);
+      t.Operand = v;
+      cases.push_back(t);
+    }
+  for (uint16_t x : Words)
+    for (uint16_t y : Words)
+      for (uint8_t f : {0x00, 0xFF}) {
+        TCase t = base();
+        TReferenceRegisters& r = t.Registers;
+        r.A = uint8_t(x >> 4);
+        r.F = f;
+        r.H = uint8_t(x >> 8), r.L = uint8_t(x);
+        r.IX = r.IY = x;
+        r.B = r.D = uint8_t(y >> 8), r.C = r.E = uint8_t(y);
+        r.SP = y;
+        t.Operand = uint8_t(y);
+        cases.push_back(t);
+      }
+  for (int n = 0; n < 128; ++n) {
+    TCase t = base();
+    TReferenceRegisters& r = t.Registers;
+    r.A = random.Byte(), r.F = random.Byte();
+    r.B = random.Byte(), r.C = random.Byte(), r.D = random.Byte(), r.E = random.Byte();
+    r.H = random.Byte(), r.L = random.Byte();
+    r.IX = random.Word(), r.IY = random.Word(), r.SP = random.Word();
+    t.Operand = random.Byte();
+    if (n % 4 == 0) t.WriteFloor = random.Word();
+    cases.push_back(t);
+  }
+  return cases;
+}
+
+class ReferenceSweep : public Z80Fixture {
+ protected:
+  static inline std::array<uint8_t, 65536> ReferenceMemory{};
+  static inline std::vector<TBusAccess> ReferenceAccesses;
+
+  void SetUp() override {
+    Z80Fixture::SetUp();
+    for (int address = 0; address < 65536; ++address) Memory[address] = ReferenceMemory[address] = Pattern(uint16_t(address));
+    c.PortInHook = [](uint16_t port) {
+      const uint8_t value = PortValueAt(port);
+      Record({TBusAccess::In, port, value});
+      return value;
+    };
+  }
+
+  // Runs every case of the opcode after the prefix bytes; false on the first
+  // case that differs, which is reported.
+  bool Sweep(TOpcodeGroup group, const TBytes& prefix, uint8_t op) {
+    // A repeating block instruction makes one pass per count: keep the counts short.
+    const bool repeatingBlock = (group == TOpcodeGroup::ED || group == TOpcodeGroup::DDED ||
+                                 group == TOpcodeGroup::FDED) && op >= 0xB0 && op <= 0xBB && (op & 4) == 0;
+    const bool isEI = op == 0xFB && (group == TOpcodeGroup::Main || group == TOpcodeGroup::DD || group == TOpcodeGroup::FD);
+    for (TCase t : CasesFor(op, group == TOpcodeGroup::Main && op == 0x27)) {
+      TReferenceRegisters& r = t.Registers;
+      if (repeatingBlock) {
+        r.B %= 3;
+        if (r.B == 0 && r.C == 0) r.C = 3;
+      }
+      r.PC = CodeAddress;
+      TBytes code = prefix;
+      code.push_back(op);
+      code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
+      code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
+      if (!RunCase(group, op, t, code)) return false;
+    }
+    return true;
+  }
+
+  bool RunCase(TOpcodeGroup group, uint8_t op, const TCase& t, const TBytes& code) {
+    std::vector<uint16_t> touched;
+    auto poke = [&](uint16_t address, uint8_t value) {
+      Memory[address] = ReferenceMemory[address] = value;
+      touched.push_back(address);
+    };
+    // The operand byte at every memory operand the instruction might use:
+    // (HL), (BC), (DE), (IX+d) and (IY+d) with d the byte after the opcode.
+    const TReferenceRegisters& r = t.Registers;
+    const int8_t d = int8_t(code[code.size() - std::size(t.Trailing) - 1]);
+    for (uint16_t address : {uint16_t(r.H * 256 + r.L), uint16_t(r.B * 256 + r.C), uint16_t(r.D * 256 + r.E),
+                             uint16_t(r.IX + d), uint16_t(r.IY + d)})
+      poke(address, t.Operand);
+    for (std::size_t i = 0; i < code.size(); ++i) poke(uint16_t(CodeAddress + i), code[i]);
+
+    LoadInto(c, r);
+    c.WriteFloor = t.WriteFloor;
+    PortSeed = t.PortSeed;
+    Accesses.clear();
+    Z80ResetFrameAllowance(c);
+    Z80Step(c);
+
+    TReferenceZ80 reference(ReferenceMemory, ReferenceAccesses, PortValueAt);
+    reference.Registers = r;
+    reference.WriteFloor = t.WriteFloor;
+    ReferenceAccesses.clear();
+    reference.Step();
+
+    const TReferenceRegisters core = ReferenceRegistersOf(c);
+    const bool same = core == reference.Registers && Accesses == ReferenceAccesses;
+    if (!same) {
+      ADD_FAILURE() << Instruction(group, op) << "\n  bytes " << Hex(code) << "\n  before    " << r
+                    << "\n  core      " << core << "\n  reference " << reference.Registers
+                    << "\n  core bus      " << ::testing::PrintToString(Accesses)
+                    << "\n  reference bus " << ::testing::PrintToString(ReferenceAccesses);
+    }
+    for (const std::vector<TBusAccess>* accesses : {&Accesses, &ReferenceAccesses})
+      for (const TBusAccess& access : *accesses)
+        if (access.Kind == TBusAccess::Write) touched.push_back(access.Address);
+    for (uint16_t address : touched) Memory[address] = ReferenceMemory[address] = Pattern(address);
+    return same;
+  }
+
+  void SweepGroup(TOpcodeGroup group, const TBytes& prefix) {
+    for (int op = 0; op < 256; ++op) {
+      if (!Sweep(group, prefix, uint8_t(op))) return;
+    }
+  }
+};
+
+TEST_F(ReferenceSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
+TEST_F(ReferenceSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
+TEST_F(ReferenceSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
+TEST_F(ReferenceSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
+TEST_F(ReferenceSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
+TEST_F(ReferenceSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+
+}  // namespace
