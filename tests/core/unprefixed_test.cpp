@@ -78,6 +78,7 @@ TEST_F(Unprefixed, CallPushesTheReturnAddressWrappingTheStack) {
 
 TEST_F(Unprefixed, RstPushesAndJumps) {
   for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(Instruction(TOpcodeGroup::Main, uint8_t(0xC7 + 8 * n)));
     c.PC = 0x8000;
     c.SP = 0xF000;
     EXPECT_EQ(Run({uint8_t(0xC7 + 8 * n)}), 11u);
@@ -154,8 +155,9 @@ TEST_F(Unprefixed, EightBitLoadsBetweenAllRegisters) {
       Run({uint8_t(0x40 | destination << 3 | source)});
       uint8_t* registers[8] = {&c.B, &c.C, &c.D, &c.E, &c.H, &c.L, &Memory[0x9015], &c.A};
       const uint8_t expected = source == 6 ? 0x16 : (source == 4 ? 0x90 : uint8_t(0x10 + source));
-      EXPECT_EQ(*registers[destination], expected) << destination << "," << source;
-      EXPECT_EQ(c.F, 0xA5);
+      const uint8_t op = uint8_t(0x40 | destination << 3 | source);
+      EXPECT_EQ(*registers[destination], expected) << Instruction(TOpcodeGroup::Main, op);
+      EXPECT_EQ(c.F, 0xA5) << Instruction(TOpcodeGroup::Main, op);
     }
 }
 
@@ -196,6 +198,7 @@ TEST_F(Unprefixed, Exchanges) {
 
 TEST_F(Unprefixed, SelfLoadsCostFourAndOneRefresh) {
   for (uint8_t op : {0x40, 0x49, 0x52, 0x5B, 0x64, 0x6D, 0x7F}) {
+    SCOPED_TRACE(Instruction(TOpcodeGroup::Main, op));
     c.PC = 0;
     c.R = 0;
     const uint16_t bc = c.BC(), de = c.DE(), hl = c.HL(), af = c.AF();
