@@ -110,6 +110,9 @@ TEST_F(BinaryFile, ReportsAFileWithoutReadPermission) {
 }
 
 TEST_F(BinaryFile, ReportsTooManyOpenFiles) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' own checks need free descriptors (they read /proc/self/maps)";
+#endif
   WriteFile("ten", std::vector<uint8_t>(10, 0x11));
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
