@@ -66,11 +66,6 @@ TEST_F(EDGroup, NegTakesResultAndAllFlagsFromTheTable) {
       }
 }
 
-uint8_t& RegisterByCode(TZ80Context& c, unsigned code) {
-  uint8_t* registers[] = {&c.B, &c.C, &c.D, &c.E, &c.H, &c.L, nullptr, &c.A};
-  return *registers[code];
-}
-
 TEST_F(EDGroup, InputToRegisterSetsSignZeroParityAndKeepsCarry) {
   struct TCase {
     uint8_t Op, Value, FBefore, FAfter;
@@ -96,7 +91,7 @@ TEST_F(EDGroup, InputToRegisterSetsSignZeroParityAndKeepsCarry) {
       c.F = t.FBefore;
       PortValue = t.Value;
       TZ80Context expected = c;
-      RegisterByCode(expected, (t.Op >> 3) & 7) = t.Value;
+      expected.*RegisterFields[(t.Op >> 3) & 7] = t.Value;
       expected.F = t.FAfter;
       expected.PC = uint16_t(0x8000 + prefix.size() + 1);
       expected.R = uint8_t(prefix.size() + 1);

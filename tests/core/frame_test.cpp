@@ -159,18 +159,17 @@ TEST_F(Frame, ModeOneAndUndocumentedModeJumpTo38WithoutCyclesOrRefresh) {
 // IM 0 runs the bus byte as an opcode; further bytes come from memory at PC.
 TEST_F(Frame, ModeZeroExecutesTheBusByteAsAnOpcode) {
   struct TCase {
-    const char* Name;
     uint8_t BusByte;
     uint16_t PC;
     uint32_t Cycles;
     bool Pushed;
   };
   const TCase cases[] = {
-      {"RST 38H", 0xFF, 0x0038, 11, true}, {"RST 00H", 0xC7, 0x0000, 11, true}, {"RST 10H", 0xD7, 0x0010, 11, true},
-      {"NOP", 0x00, 0x8000, 4, false},     {"LD A,n", 0x3E, 0x8001, 7, false},  {"JP nn", 0xC3, 0x5AA5, 10, false},
+      {0xFF, 0x0038, 11, true}, {0xC7, 0x0000, 11, true}, {0xD7, 0x0010, 11, true},
+      {0x00, 0x8000, 4, false}, {0x3E, 0x8001, 7, false}, {0xC3, 0x5AA5, 10, false},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(t.Name);
+    SCOPED_TRACE("bus byte " + Instruction(TOpcodeGroup::Main, t.BusByte));
     c.IFF1 = c.IFF2 = 1;
     c.IntAccepted = 0;
     c.IntMode = IntMode0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,9 +38,21 @@ class Keyboard : public TMachineTest {
   }
 };
 
+// A matrix key as a failure names it: the host key, and the Spectrum key where
+// that has another name.
+std::string MatrixKeyName(uint8_t key) {
+  switch (key) {
+    case Control: return "Ctrl: CAPS SHIFT";
+    case Shift: return "Shift: SYMBOL SHIFT";
+    case Return: return "Return: ENTER";
+    case Space: return "Space";
+    default: return std::string(1, char(key));
+  }
+}
+
 // What one host key drives: matrix bits as (KeyRows byte, bit), joystick bits.
 struct TKeyEffect {
-  const char* Name;
+  std::string Name;
   uint8_t HostKey;
   std::vector<std::pair<int, int>> MatrixBits;
   uint8_t JoystickBits;
@@ -50,7 +63,7 @@ struct TKeyEffect {
 std::vector<TKeyEffect> KeyTable() {
   std::vector<TKeyEffect> table;
   for (int row = 0; row < 8; ++row)
-    for (int bit = 0; bit < 5; ++bit) table.push_back({"matrix key", HalfRows[row][bit], {{row, bit}}, 0});
+    for (int bit = 0; bit < 5; ++bit) table.push_back({MatrixKeyName(HalfRows[row][bit]), HalfRows[row][bit], {{row, bit}}, 0});
   table.push_back({"Backspace: CAPS SHIFT and 0", Back, {{0, 0}, {4, 0}}, 0});
   table.push_back({"Right", Right, {}, 0x01});
   table.push_back({"Left", Left, {}, 0x02});
