@@ -8,7 +8,6 @@ cd "$(dirname "$0")/.."
 build_dir=$1 build_type=$2 target=$3
 shift 3
 bash scripts/install-deps.sh "$@"
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+source scripts/build-jobs.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$build_dir" -j "$jobs" --target "$target"
+cmake --build "$build_dir" -j "$build_jobs" --target "$target"

@@ -33,7 +33,7 @@ start_virtual_display || fail "Xvfb did not start"
 
 run="$work/run"
 mkdir "$run"
-cp /usr/share/spectrum-roms/opense.rom "$run/spectrum.rom"
+cp "$(bash scripts/firmware-path.sh build/memcheck)" "$run/spectrum.rom"
 # The snapshot: a zeroed header but for SP 0xFF00 and IM 1, and RAM all zero
 # (black ink on black paper) but for PC 0x8000 on the stack and a JR to itself
 # there, so the loaded program keeps the picture black until F12.

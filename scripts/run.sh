@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build-target.sh" build/release Release spectrum48k core machine ui
 if [ ! -e spectrum.rom ]; then
-  cp /usr/share/spectrum-roms/opense.rom spectrum.rom
+  cp "$(bash "$root/scripts/firmware-path.sh" "$root/build/release")" spectrum.rom
   echo "spectrum.rom: the opense-basic firmware"
 fi
 exec "$root/build/release/ui/spectrum48k"

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs what the build and tests need, then builds and runs every test twice:
-# in a normal build and with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the build and tests need, once, then builds and runs every test
+# twice: in a normal build, which also builds the fuzz targets (themselves
+# sanitized, with clang) and runs their smoke tests, and in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+source scripts/build-jobs.sh
 for variant in normal sanitize; do
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  [ "$variant" = sanitize ] && options+=(-DSPECTRUM_SANITIZE=ON)
+  if [ "$variant" = sanitize ]; then
+    options+=(-DSPECTRUM_SANITIZE=ON -DSPECTRUM_FUZZ=OFF)
+  else
+    options+=(-DSPECTRUM_FUZZ=ON)
+  fi
   cmake -S . -B "build/$variant" "${options[@]}"
-  cmake --build "build/$variant" -j "$jobs"
-  ctest --test-dir "build/$variant" --output-on-failure -j "$jobs" --timeout 600
+  cmake --build "build/$variant" -j "$build_jobs"
+  ctest --test-dir "build/$variant" --output-on-failure -j "$build_jobs" --timeout 600
 done

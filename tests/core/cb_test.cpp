@@ -115,7 +115,7 @@ TEST_F(CBGroup, KnownResultsAndFlagsOnEveryOperand) {
   };
   for (const TCase& test : cases) {
     for (unsigned field = 0; field < 8; ++field) {
-      SCOPED_TRACE(::testing::Message() << test.Name << ", operand field " << field);
+      SCOPED_TRACE(::testing::Message() << Instruction(TOpcodeGroup::CB, uint8_t(test.Op | field)) << ": " << test.Name);
       LoadMarkers();
       c.F = test.FlagsBefore;
       c.PC = CodeAddress;
@@ -148,7 +148,7 @@ TEST_F(CBGroup, MemoryFormsBelowTheWriteFloorStillSetFlags) {
       {"SET 0,(HL) below the floor", 0xC6, 0x00, 0xA5, 0xFFFF, false, 0xA5},
   };
   for (const TCase& test : cases) {
-    SCOPED_TRACE(test.Name);
+    SCOPED_TRACE(Instruction(TOpcodeGroup::CB, test.Op) + ": " + test.Name);
     LoadMarkers();
     c.PC = CodeAddress;
     c.F = test.FlagsBefore;
@@ -170,7 +170,7 @@ TEST_F(CBGroup, RefreshCountsBothOpcodeBytesInItsLowSevenBits) {
     c.PC = CodeAddress;
     c.R = test.Before;
     Run({0xCB, 0x00});
-    EXPECT_EQ(c.R, test.After) << std::hex << "R before " << int(test.Before);
+    EXPECT_EQ(c.R, test.After) << Instruction(TOpcodeGroup::CB, 0x00) << std::hex << ", R before " << int(test.Before);
   }
 }
 

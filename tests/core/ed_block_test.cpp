@@ -64,7 +64,7 @@ TEST_F(EDBlock, TransfersCopyFromSourceToDE) {
       {{0xDD, 0xED, 0xB8}, FromIX, -1, 0x0001, 0x5000, 3, 0x00, 3, 0x00, 31},  // IX wraps
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code) + " BC=" + std::to_string(t.BC));
+    SCOPED_TRACE(Named(t.Code) + " BC=" + std::to_string(t.BC));
     FillWithPattern();
     c.PC = CodeAddress;
     c.R = 0;
@@ -167,7 +167,7 @@ TEST_F(EDBlock, ComparesOnlyTheRepeatsSetCarry) {
       {{0xFD, 0xED, 0xB9}, -1, 0x05, {0x01, 0x02, 0x03}, 3, 0x00, 3, 0x02, 31},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code) + " A=" + std::to_string(t.A));
+    SCOPED_TRACE(Named(t.Code) + " A=" + std::to_string(t.A));
     c.PC = CodeAddress;
     c.R = 0;
     c.SetHL(0x9000);
@@ -228,7 +228,7 @@ TEST_F(EDBlock, InputsCarryBBeforeItsDecrementOnThePort) {
     return value;
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code) + " B=" + std::to_string(t.B));
+    SCOPED_TRACE(Named(t.Code) + " B=" + std::to_string(t.B));
     c.PC = CodeAddress;
     c.R = 0;
     c.B = t.B;
@@ -279,7 +279,7 @@ TEST_F(EDBlock, OutputsPortAddressesFlagsAndCost) {
       {{0xFD, 0xED, 0xBB}, -1, 1, 0x01, 0xFF, 1, 0xFF, 16},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code) + " B=" + std::to_string(t.B));
+    SCOPED_TRACE(Named(t.Code) + " B=" + std::to_string(t.B));
     FillWithPattern();
     c.PC = CodeAddress;
     c.R = 0;

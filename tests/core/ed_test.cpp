@@ -13,12 +13,6 @@ namespace {
 const TBytes PlainED = {0xED}, DDED = {0xDD, 0xED}, FDED = {0xFD, 0xED};
 const TBytes AllPrefixes[] = {PlainED, DDED, FDED};
 
-TBytes Join(const TBytes& prefix, const TBytes& rest) {
-  TBytes bytes = prefix;
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  return bytes;
-}
-
 // Everything of the context that an instruction could change besides Cycles.
 std::vector<unsigned> State(const TZ80Context& c) {
   return {c.F,     c.A,     c.C,     c.B,    c.E,    c.D,    c.L,      c.H,
@@ -60,7 +54,7 @@ TEST_F(EDGroup, NegTakesResultAndAllFlagsFromTheTable) {
   for (const TBytes& prefix : AllPrefixes)
     for (const TCase& t : cases)
       for (uint8_t before : {0x00, 0xFF}) {
-        SCOPED_TRACE(Hex(prefix) + " A=" + std::to_string(t.A) + " F=" + std::to_string(before));
+        SCOPED_TRACE(Named(Join(prefix, {0x44})) + " A=" + std::to_string(t.A) + " F=" + std::to_string(before));
         c.PC = 0x8000;
         c.R = 0;
         c.A = t.A;
@@ -70,11 +64,6 @@ TEST_F(EDGroup, NegTakesResultAndAllFlagsFromTheTable) {
         EXPECT_EQ(c.F, t.F);
         EXPECT_EQ(c.R, prefix.size() + 1);
       }
-}
-
-uint8_t& RegisterByCode(TZ80Context& c, unsigned code) {
-  uint8_t* registers[] = {&c.B, &c.C, &c.D, &c.E, &c.H, &c.L, nullptr, &c.A};
-  return *registers[code];
 }
 
 TEST_F(EDGroup, InputToRegisterSetsSignZeroParityAndKeepsCarry) {
@@ -94,7 +83,7 @@ TEST_F(EDGroup, InputToRegisterSetsSignZeroParityAndKeepsCarry) {
     for (const TCase& t : cases) {
       const bool toHalfOfX = prefix.size() == 2 && (t.Op == 0x60 || t.Op == 0x68);
       if (toHalfOfX) continue;  // IndexVariantsTransferTheHalvesOfX
-      SCOPED_TRACE(Hex(Join(prefix, {t.Op})));
+      SCOPED_TRACE(Named(Join(prefix, {t.Op})));
       FillRegisters();
       c.PC = 0x8000;
       c.R = 0;
@@ -102,7 +91,7 @@ TEST_F(EDGroup, InputToRegisterSetsSignZeroParityAndKeepsCarry) {
       c.F = t.FBefore;
       PortValue = t.Value;
       TZ80Context expected = c;
-      RegisterByCode(expected, (t.Op >> 3) & 7) = t.Value;
+      expected.*RegisterFields[(t.Op >> 3) & 7] = t.Value;
       expected.F = t.FAfter;
       expected.PC = uint16_t(0x8000 + prefix.size() + 1);
       expected.R = uint8_t(prefix.size() + 1);
@@ -119,7 +108,7 @@ TEST_F(EDGroup, InputToFlagsTakesCarryAndBits5And3FromTheValue) {
   const TCase cases[] = {{0x01, 0x01}, {0xFF, 0xAD}, {0x00, 0x44}, {0x28, 0x2C}};
   for (const TBytes& prefix : AllPrefixes)
     for (const TCase& t : cases) {
-      SCOPED_TRACE(Hex(prefix) + " value " + std::to_string(t.Value));
+      SCOPED_TRACE(Named(Join(prefix, {0x70})) + " value " + std::to_string(t.Value));
       FillRegisters();
       c.PC = 0x8000;
       c.R = 0;
@@ -144,7 +133,7 @@ TEST_F(EDGroup, OutputSendsRegisterToPortBC) {
     for (const TCase& t : cases) {
       const bool fromHalfOfX = prefix.size() == 2 && (t.Op == 0x61 || t.Op == 0x69);
       if (fromHalfOfX) continue;  // IndexVariantsTransferTheHalvesOfX
-      SCOPED_TRACE(Hex(Join(prefix, {t.Op})));
+      SCOPED_TRACE(Named(Join(prefix, {t.Op})));
       FillRegisters();
       EXPECT_EQ(RunBytes(Join(prefix, {t.Op})), 12u);
       EXPECT_EQ(AccessesOf(TBusAccess::Out), (std::vector<TBusAccess>{{TBusAccess::Out, 0x3344, t.Value}}));
@@ -172,7 +161,7 @@ TEST_F(EDGroup, IndexVariantsTransferTheHalvesOfX) {
     c.SetBC(0xABCD);
   };
   for (const TCase& t : inputs) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     setRegisters();
     c.F = 0x01;
     PortValue = 0xF0;
@@ -185,7 +174,7 @@ TEST_F(EDGroup, IndexVariantsTransferTheHalvesOfX) {
   const TCase outputs[] = {{{0xED, 0x61}, H},   {{0xED, 0x69}, L},   {{0xDD, 0xED, 0x61}, IXH},
                            {{0xDD, 0xED, 0x69}, IXL}, {{0xFD, 0xED, 0x61}, IYH}, {{0xFD, 0xED, 0x69}, IYL}};
   for (const TCase& t : outputs) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     setRegisters();
     EXPECT_EQ(RunBytes(t.Code), 12u);
     EXPECT_EQ(AccessesOf(TBusAccess::Out), (std::vector<TBusAccess>{{TBusAccess::Out, 0xABCD, byteOf(t.Target)}}));
@@ -212,7 +201,7 @@ TEST_F(EDGroup, CodesWithoutInstructionChangeOnlyPCAndR) {
       const std::optional<uint32_t> cost = CostWithoutInstruction(uint8_t(op), prefix.size() == 2);
       if (!cost) continue;
       ++checked;
-      SCOPED_TRACE(Hex(Join(prefix, {uint8_t(op)})));
+      SCOPED_TRACE(Named(Join(prefix, {uint8_t(op)})));
       FillRegisters();
       c.PC = 0x8000;
       c.R = 0x80;
@@ -328,7 +317,7 @@ TEST_F(EDGroup, AddAndSubtractWithCarryOn16Bits) {
       {{0xFD, 0xED, 0x52}, 0x1000, 0x0001, 0x00, 0x0FFF, 0x12},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     c.PC = 0x8000;
     c.SetBC(0x5A5A);
     c.SetDE(0x5A5A);
@@ -374,7 +363,7 @@ TEST_F(EDGroup, LoadsPairsFromAndToDirectAddresses) {
                           {{0xED, 0x73}, SP}, {{0xDD, 0xED, 0x43}, BC}, {{0xDD, 0xED, 0x63}, IX},
                           {{0xFD, 0xED, 0x63}, IY}, {{0xFD, 0xED, 0x73}, SP}};
   for (const TCase& t : stores) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     c.PC = 0x8000;
     FillRegisters();
     for (uint16_t address : {0x9000, 0xFFFF}) {
@@ -391,7 +380,7 @@ TEST_F(EDGroup, LoadsPairsFromAndToDirectAddresses) {
                          {{0xED, 0x7B}, SP}, {{0xFD, 0xED, 0x5B}, DE}, {{0xDD, 0xED, 0x6B}, IX},
                          {{0xFD, 0xED, 0x6B}, IY}, {{0xDD, 0xED, 0x7B}, SP}};
   for (const TCase& t : loads) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     c.PC = 0x8000;
     FillRegisters();
     Load(0x9000, {0xCD, 0xAB});
@@ -428,7 +417,7 @@ TEST_F(EDGroup, TransfersBetweenAAndIOrR) {
       {{0xFD, 0xED, 0x4F}, 0x80, 0x00, 0x7F, 1, 0x00, 0x80, 0x00, 0x80, 0x00},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code) + " F=" + std::to_string(t.FBefore));
+    SCOPED_TRACE(Named(t.Code) + " F=" + std::to_string(t.FBefore));
     c.PC = 0x8000;
     c.A = t.A;
     c.I = t.I;
@@ -466,7 +455,7 @@ TEST_F(EDGroup, ReturnsFromInterrupts) {
       {{0xDD, 0xED, 0x55}, false, 0}, {{0xFD, 0xED, 0x65}, false, 0},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     c.PC = 0x8000;
     c.SP = 0xF000;
     Load(0xF000, {0x34, 0x12});
@@ -490,7 +479,7 @@ TEST_F(EDGroup, InterruptModeCodes) {
   const TCase cases[] = {{0x46, 0}, {0x66, 0}, {0x4E, 1}, {0x6E, 1}, {0x56, 2}, {0x76, 2}, {0x5E, 3}, {0x7E, 3}};
   for (const TBytes& prefix : AllPrefixes)
     for (const TCase& t : cases) {
-      SCOPED_TRACE(Hex(Join(prefix, {t.Op})));
+      SCOPED_TRACE(Named(Join(prefix, {t.Op})));
       c.PC = 0x8000;
       c.IntMode = 0xFFFF;
       EXPECT_EQ(RunBytes(Join(prefix, {t.Op})), 8u);
@@ -514,7 +503,7 @@ TEST_F(EDGroup, NibbleRotatesThroughMemory) {
       {{0xFD, 0xED, 0x6F, 0x10}, 0x0008, 0x12, 0x34, 0x00, 0x13, 0x42, 0x00},  // IY + 16, wrapping
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(Hex(t.Code));
+    SCOPED_TRACE(Named(t.Code));
     c.PC = 0x8000;
     c.R = 0;
     c.SetHL(0x9000);

@@ -25,6 +25,7 @@ TEST_P(FlagRules, GiveTheResultAndFlags) {
   c.B = uint8_t(t.Operand);
   for (size_t i = 0; i < t.Code.size(); ++i) Memory[i] = t.Code[i];
   Step();
+  SCOPED_TRACE(Named(t.Code));
   EXPECT_EQ(c.A, t.ExpectedA);
   EXPECT_EQ(c.F, t.ExpectedF) << std::hex << int(c.F);
   EXPECT_EQ(c.HL(), t.ExpectedHL);
@@ -130,8 +131,8 @@ TEST_F(ArithmeticSweep, AdcAndSbcMatchWideArithmeticForEveryOperandPair) {
         uint8_t expected = uint8_t((sum & 0x80) | ((sum & 0xFF) == 0 ? FlagZ : 0) |
                                    (((a & 0xF) + (b & 0xF) + carry) > 0xF ? FlagH : 0) |
                                    (signedSum < -128 || signedSum > 127 ? FlagPV : 0) | (sum > 0xFF ? FlagC : 0));
-        ASSERT_EQ(c.A, uint8_t(sum));
-        ASSERT_EQ(c.F, expected) << a << "+" << b << "+" << carry;
+        ASSERT_EQ(c.A, uint8_t(sum)) << Instruction(TOpcodeGroup::Main, 0x88) << ": " << a << "+" << b << "+" << carry;
+        ASSERT_EQ(c.F, expected) << Instruction(TOpcodeGroup::Main, 0x88) << ": " << a << "+" << b << "+" << carry;
 
         c.PC = 0;
         c.A = uint8_t(a);
@@ -144,8 +145,8 @@ TEST_F(ArithmeticSweep, AdcAndSbcMatchWideArithmeticForEveryOperandPair) {
                            ((a & 0xF) - (b & 0xF) - carry < 0 ? FlagH : 0) |
                            (signedDifference < -128 || signedDifference > 127 ? FlagPV : 0) | FlagN |
                            (difference < 0 ? FlagC : 0));
-        ASSERT_EQ(c.A, uint8_t(difference));
-        ASSERT_EQ(c.F, expected) << a << "-" << b << "-" << carry;
+        ASSERT_EQ(c.A, uint8_t(difference)) << Instruction(TOpcodeGroup::Main, 0x98) << ": " << a << "-" << b << "-" << carry;
+        ASSERT_EQ(c.F, expected) << Instruction(TOpcodeGroup::Main, 0x98) << ": " << a << "-" << b << "-" << carry;
       }
 }
 

@@ -108,17 +108,33 @@ TEST_F(Frame, EiAtTheFrameEndRunsTheNextInstructionBeforeTheInterrupt) {
 }
 
 TEST_F(Frame, ModeTwoReadsTheVectorAtIAndTheBusByte) {
-  c.IFF1 = c.IFF2 = 1;
-  c.IntMode = IntMode2;
-  c.I = 0x3B;
-  c.IntBusByte = 0xFF;
-  c.SP = 0xF000;
-  Memory[0x3BFF] = 0x34;
-  Memory[0x3C00] = 0x12;
-  c.PC = 0x8000;
-  Z80AcceptInterrupt(c);
-  EXPECT_EQ(c.PC, 0x1234);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+  struct TCase {
+    uint8_t I, BusByte;
+    uint16_t Vector;
+  };
+  const TCase cases[] = {{0x3B, 0xFF, 0x3BFF}, {0x3B, 0x40, 0x3B40}, {0x80, 0x00, 0x8000},
+                         {0x12, 0x81, 0x1281}, {0xFF, 0xFF, 0xFFFF}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "I " << int(t.I) << ", bus byte " << int(t.BusByte));
+    c.IFF1 = c.IFF2 = 1;
+    c.IntAccepted = 0;
+    c.IntMode = IntMode2;
+    c.I = t.I;
+    c.IntBusByte = t.BusByte;
+    c.SP = 0xF000;
+    c.PC = 0x8000;
+    c.Cycles = 0;
+    Memory[t.Vector] = 0x34;
+    Memory[uint16_t(t.Vector + 1)] = 0x12;
+    Accesses.clear();
+    Z80AcceptInterrupt(c);
+    EXPECT_EQ(AccessesOf(TBusAccess::Read), (std::vector<TBusAccess>{{TBusAccess::Read, t.Vector, 0x34},
+                                                                     {TBusAccess::Read, uint16_t(t.Vector + 1), 0x12}}));
+    EXPECT_EQ(c.PC, 0x1234);
+    EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    EXPECT_EQ(c.Cycles, 0u);
+    Memory[t.Vector] = Memory[uint16_t(t.Vector + 1)] = 0;
+  }
 }
 
 TEST_F(Frame, ModeOneAndUndocumentedModeJumpTo38WithoutCyclesOrRefresh) {
@@ -140,17 +156,61 @@ TEST_F(Frame, ModeOneAndUndocumentedModeJumpTo38WithoutCyclesOrRefresh) {
   }
 }
 
+// IM 0 runs the bus byte as an opcode; further bytes come from memory at PC.
 TEST_F(Frame, ModeZeroExecutesTheBusByteAsAnOpcode) {
-  c.IFF1 = c.IFF2 = 1;
-  c.IntMode = IntMode0;
-  c.IntBusByte = 0xFF;  // RST 38H
-  c.SP = 0xF000;
-  c.PC = 0x8000;
-  Z80AcceptInterrupt(c);
-  EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(c.Cycles, 11u);
-  EXPECT_EQ(c.R, 1);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+  struct TCase {
+    uint8_t BusByte;
+    uint16_t PC;
+    uint32_t Cycles;
+    bool Pushed;
+  };
+  const TCase cases[] = {
+      {0xFF, 0x0038, 11, true}, {0xC7, 0x0000, 11, true}, {0xD7, 0x0010, 11, true},
+      {0x00, 0x8000, 4, false}, {0x3E, 0x8001, 7, false}, {0xC3, 0x5AA5, 10, false},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE("bus byte " + Instruction(TOpcodeGroup::Main, t.BusByte));
+    c.IFF1 = c.IFF2 = 1;
+    c.IntAccepted = 0;
+    c.IntMode = IntMode0;
+    c.IntBusByte = t.BusByte;
+    c.SP = 0xF000;
+    c.PC = 0x8000;
+    c.Cycles = 0;
+    c.R = 0;
+    c.A = 0;
+    Load(0x8000, {0xA5, 0x5A});
+    Z80AcceptInterrupt(c);
+    EXPECT_EQ(c.PC, t.PC);
+    EXPECT_EQ(c.Cycles, t.Cycles);
+    EXPECT_EQ(c.R, 1);
+    EXPECT_EQ(c.SP, t.Pushed ? 0xEFFE : 0xF000);
+    if (t.Pushed) {
+      EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    }
+    EXPECT_EQ(c.A, t.BusByte == 0x3E ? 0xA5 : 0x00);
+    EXPECT_EQ(c.IntAccepted, 1);
+  }
+}
+
+TEST_F(Frame, MaskableInterruptOnlyWhenTheFlipFlopsAllowIt) {
+  for (uint16_t mode : {IntMode0, IntModeUndocumented, IntMode1, IntMode2}) {
+    SCOPED_TRACE(::testing::Message() << "IntMode " << mode);
+    c.IFF1 = c.IFF2 = 0;
+    c.IntAccepted = 0;
+    c.IntMode = mode;
+    c.IntBusByte = 0xC7;
+    c.SP = 0xF000;
+    c.PC = 0x8000;
+    c.Cycles = 0;
+    Accesses.clear();
+    Z80AcceptInterrupt(c);
+    EXPECT_EQ(c.PC, 0x8000);
+    EXPECT_EQ(c.SP, 0xF000);
+    EXPECT_EQ(c.IntAccepted, 0);
+    EXPECT_EQ(c.Cycles, 0u);
+    EXPECT_TRUE(Accesses.empty());
+  }
 }
 
 TEST_F(Frame, AcceptedInterruptBlocksTheNextMaskableOneButNotAnNmi) {
@@ -164,9 +224,9 @@ TEST_F(Frame, AcceptedInterruptBlocksTheNextMaskableOneButNotAnNmi) {
   EXPECT_EQ(c.IFF1, 1);
 
   c.NmiRequest = 1;
-  c.NmiVector = 0x0066;
+  c.NmiVector = 0x1234;
   Z80AcceptInterrupt(c);
-  EXPECT_EQ(c.PC, 0x0066);
+  EXPECT_EQ(c.PC, 0x1234);
   EXPECT_EQ(c.NmiRequest, 0);
   EXPECT_EQ(c.IFF1 | c.IFF2, 0);  // IFF2 does not keep the former IFF1
   EXPECT_EQ(ReadWord(c, c.SP), 0x8000);

@@ -103,7 +103,7 @@ TEST_F(IndexBitGroup, EveryOpcodeMatchesTheCBReferenceOnMemory) {
 
 TEST_F(IndexBitGroup, RotatesTheByteAtIndexPlusDisplacementAndNothingElse) {
   for (const TIndexVariant& variant : Variants) {
-    SCOPED_TRACE(variant.Name);
+    SCOPED_TRACE(Instruction(variant.Group, 0x06));
     LoadMarkers(variant, IndexBase);
     c.F = 0x00;
     Memory[0x6005] = 0x80;
@@ -133,8 +133,8 @@ TEST_F(IndexBitGroup, DisplacementIsSignedAndTheAddressWraps) {
   };
   for (const TIndexVariant& variant : Variants) {
     for (const auto& test : cases) {
-      SCOPED_TRACE(::testing::Message() << variant.Name << std::hex << " = " << test.Base << ", d = "
-                                        << int(test.Displacement));
+      SCOPED_TRACE(::testing::Message() << Instruction(variant.Group, 0xC6) << std::hex << ", " << variant.Name
+                                        << " = " << test.Base << ", d = " << int(test.Displacement));
       LoadMarkers(variant, test.Base);
       Memory[test.Address] = 0x40;
       RunIndexBit(variant, test.Displacement, 0xC6);  // SET 0,(X+d)
@@ -162,7 +162,7 @@ TEST_F(IndexBitGroup, RegisterCopyFormsStoreTheResultInTheirRegister) {
     for (const auto& test : cases) {
       for (unsigned field = 0; field < 8; ++field) {
         if (field == MemoryField) continue;
-        SCOPED_TRACE(::testing::Message() << variant.Name << " " << test.Name << ", field " << field);
+        SCOPED_TRACE(::testing::Message() << Instruction(variant.Group, uint8_t(test.Op | field)) << ": " << test.Name);
         LoadMarkers(variant, IndexBase);
         c.F = flagsBefore;
         Memory[0x6010] = value;
@@ -196,7 +196,7 @@ TEST_F(IndexBitGroup, BitTestsMemoryOnlyOnEveryOperandField) {
   for (const TIndexVariant& variant : Variants) {
     for (const auto& test : cases) {
       for (unsigned field = 0; field < 8; ++field) {
-        SCOPED_TRACE(::testing::Message() << variant.Name << " " << test.Name << ", field " << field);
+        SCOPED_TRACE(::testing::Message() << Instruction(variant.Group, uint8_t(test.Op | field)) << ": " << test.Name);
         LoadMarkers(variant, IndexBase);
         c.F = test.FlagsBefore;
         Memory[0x5FF0] = test.Value;
@@ -226,7 +226,7 @@ TEST_F(IndexBitGroup, RotatesAndShiftsKeepBits5And3ExceptSLL) {
   constexpr uint8_t value = 0x01, flagsBefore = 0x3A;  // bits 5 and 3, H and N set; C clear
   for (const TIndexVariant& variant : Variants) {
     for (const auto& test : cases) {
-      SCOPED_TRACE(::testing::Message() << variant.Name << " " << test.Name);
+      SCOPED_TRACE(::testing::Message() << Instruction(variant.Group, test.Op) << ": " << test.Name);
       LoadMarkers(variant, IndexBase);
       c.F = flagsBefore;
       Memory[0x6001] = value;
@@ -252,7 +252,7 @@ TEST_F(IndexBitGroup, BelowTheWriteFloorMemoryKeepsItsByteButTheCopyIsMade) {
   };
   for (const TIndexVariant& variant : Variants) {
     for (const auto& test : cases) {
-      SCOPED_TRACE(::testing::Message() << variant.Name << " " << test.Name);
+      SCOPED_TRACE(::testing::Message() << Instruction(variant.Group, test.Op) << ": " << test.Name);
       LoadMarkers(variant, IndexBase);
       c.F = test.FlagsBefore;
       c.WriteFloor = 0x6003;
@@ -270,7 +270,7 @@ TEST_F(IndexBitGroup, BelowTheWriteFloorMemoryKeepsItsByteButTheCopyIsMade) {
 
 TEST_F(IndexBitGroup, InstructionAtFFFDWrapsToAddressZero) {
   for (const TIndexVariant& variant : Variants) {
-    SCOPED_TRACE(variant.Name);
+    SCOPED_TRACE(Instruction(variant.Group, 0x06));
     LoadMarkers(variant, IndexBase);
     c.PC = 0xFFFD;
     Memory[0x0000] = 0x06;  // RLC (X+d)
@@ -295,7 +295,7 @@ TEST_F(IndexBitGroup, RefreshCountsThreeStepsInItsLowSevenBits) {
       LoadMarkers(variant, IndexBase);
       c.R = test.Before;
       RunIndexBit(variant, 0x00, 0x46);  // BIT 0,(X+0)
-      EXPECT_EQ(c.R, test.After) << variant.Name << std::hex << ", R before " << int(test.Before);
+      EXPECT_EQ(c.R, test.After) << Instruction(variant.Group, 0x46) << std::hex << ", R before " << int(test.Before);
     }
   }
 }

@@ -22,6 +22,7 @@ TEST_F(Index, DisplacementIsSignedAndWraps) {
     uint16_t Address;
   };
   for (TCase t : {TCase{0x0010, 0x80, 0xFF90}, TCase{0xFFF0, 0x7F, 0x006F}, TCase{0x8000, 0xFF, 0x7FFF}}) {
+    SCOPED_TRACE(Named({0xDD, 0x7E, t.Displacement}));
     c.PC = 0x8100;
     c.IX = t.IX;
     Memory[t.Address] = 0xA5;
@@ -145,6 +146,7 @@ TEST_F(Index, ChainsCountEveryPrefixAndTheLastOneDecides) {
   const TCase cases[] = {{{0xDD, 0xDD}, true}, {{0xDD, 0xFD}, false}, {{0xFD, 0xDD}, true},
                          {{0xFD, 0xFD, 0xDD, 0xFD, 0xDD}, true}};
   for (const TCase& t : cases) {
+    SCOPED_TRACE(Named(Join(t.Prefixes, {0x21, 0x34, 0x12})));
     c.PC = 0x8000;
     c.IX = c.IY = 0;
     c.R = 0;

@@ -199,12 +199,16 @@ class ReferenceSweep : public Z80Fixture {
       code.push_back(op);
       code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
       code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-      if (!RunCase(group, op, t, code)) return false;
+      if (!RunCase(t, code, [this] { Z80Step(c); }, [](TReferenceZ80& z) { z.Step(); }, Instruction(group, op)))
+        return false;
     }
     return true;
   }
 
-  bool RunCase(TOpcodeGroup group, uint8_t op, const TCase& t, const TBytes& code) {
+  // Runs one case through the core and the reference, each starting from the
+  // same registers and memory; false, reported as what, when they differ.
+  template <typename TCore, typename TReference>
+  bool RunCase(const TCase& t, const TBytes& code, TCore runCore, TReference runReference, const std::string& what) {
     std::vector<uint16_t> touched;
     auto poke = [&](uint16_t address, uint8_t value) {
       Memory[address] = ReferenceMemory[address] = value;
@@ -224,18 +228,18 @@ class ReferenceSweep : public Z80Fixture {
     PortSeed = t.PortSeed;
     Accesses.clear();
     Z80ResetFrameAllowance(c);
-    Z80Step(c);
+    runCore();
 
     TReferenceZ80 reference(ReferenceMemory, ReferenceAccesses, PortValueAt);
     reference.Registers = r;
     reference.WriteFloor = t.WriteFloor;
     ReferenceAccesses.clear();
-    reference.Step();
+    runReference(reference);
 
     const TReferenceRegisters core = ReferenceRegistersOf(c);
     const bool same = core == reference.Registers && Accesses == ReferenceAccesses;
     if (!same) {
-      ADD_FAILURE() << Instruction(group, op) << "\n  bytes " << Hex(code) << "\n  before    " << r
+      ADD_FAILURE() << what << "\n  bytes " << Hex(code) << "\n  before    " << r
                     << "\n  core      " << core << "\n  reference " << reference.Registers
                     << "\n  core bus      " << ::testing::PrintToString(Accesses)
                     << "\n  reference bus " << ::testing::PrintToString(ReferenceAccesses);
@@ -253,6 +257,38 @@ class ReferenceSweep : public Z80Fixture {
     }
   }
 };
+
+// The interrupt offer at the end of a frame over every interrupt state: the
+// flip-flops, IntAccepted, a pending NMI, HALT, each interrupt mode (with and
+// without a high byte in IntMode) and bus bytes that are opcodes of every kind
+// in IM 0 and vector low bytes in IM 2.
+TEST_F(ReferenceSweep, InterruptAcceptance) {
+  const uint16_t modes[] = {0, 1, 2, 3, 0x100, 0x102, 0x103, 0xFF};
+  const uint8_t busBytes[] = {0xFF, 0x00, 0xC7, 0xD7, 0x40, 0x3E, 0xC3, 0xCD, 0x76, 0xFB, 0xED, 0xDD, 0x81, 0xFE};
+  TRandom random(77);
+  for (uint16_t mode : modes)
+    for (uint8_t bus : busBytes)
+      for (int state = 0; state < 16; ++state) {
+        TCase t;
+        TReferenceRegisters& r = t.Registers;
+        r.A = random.Byte(), r.F = random.Byte(), r.B = random.Byte(), r.C = random.Byte();
+        r.H = random.Byte(), r.L = random.Byte(), r.SP = random.Word(), r.R = random.Byte();
+        r.I = random.Byte(), r.NmiVector = random.Word();
+        r.IntMode = mode, r.IntBusByte = bus;
+        r.IFF1 = r.IFF2 = state & 1;
+        r.IntAccepted = (state >> 1) & 1;
+        r.NmiRequest = (state >> 2) & 1;
+        r.Halted = (state >> 3) & 1;
+        r.PC = CodeAddress;  // on the HALT byte when halted
+        t.Operand = random.Byte();
+        for (uint8_t& byte : t.Trailing) byte = random.Byte();
+        TBytes code = {r.Halted ? uint8_t(0x76) : uint8_t(0x00), t.Operand};
+        code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
+        if (!RunCase(t, code, [&] { Z80AcceptInterrupt(c); }, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
+                     "interrupt offer, bus byte " + Instruction(TOpcodeGroup::Main, bus)))
+          return;
+      }
+}
 
 TEST_F(ReferenceSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
 TEST_F(ReferenceSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }

@@ -38,6 +38,7 @@ constexpr uintptr_t StackBound = 64 * 1024;  // a recursion per prefix byte woul
 TEST_F(Termination, AddressSpaceOfPrefixBytesWithPcWrapping) {
   const std::initializer_list<uint8_t> patterns[] = {{0xDD}, {0xFD}, {0xED}, {0xDD, 0xFD}, {0xDD, 0xED}, {0xFD, 0xED}};
   for (const auto& pattern : patterns) {
+    SCOPED_TRACE("memory filled with " + Hex(TBytes(pattern)));
     Fill(pattern);
     c.PC = 0;
     c.Cycles = 0;
@@ -68,6 +69,7 @@ TEST_F(Termination, ChainsOfEnablingInstructions) {
   const std::initializer_list<uint8_t> patterns[] = {{0xFB}, {0xDD, 0xFB}, {0xF3, 0xFB}, {0xF3, 0xDD, 0xFB},
                                                      {0xFD, 0xFB, 0xDD}};
   for (const auto& pattern : patterns) {
+    SCOPED_TRACE("memory filled with " + Hex(TBytes(pattern)));
     Fill(pattern);
     c.PC = 0;
     c.SP = 0x0000;

@@ -31,25 +31,24 @@ TEST_F(Unprefixed, DjnzSkipsItsDisplacementAtZero) {
 
 TEST_F(Unprefixed, ConditionsNotTakenReadNoOperand) {
   struct TCase {
-    const char* Name;
-    std::vector<uint8_t> Code;
+    TBytes Code;
     uint8_t F;
     uint16_t TakenPC, NotTakenPC;
     uint32_t Cycles;
   };
   const TCase cases[] = {
-      {"JP NZ", {0xC2, 0x34, 0x12}, FlagZ, 0x1234, 0x8003, 10},
-      {"JP C", {0xDA, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
-      {"JP PE", {0xEA, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
-      {"JP M", {0xFA, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
-      {"CALL Z", {0xCC, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
-      {"CALL PO", {0xE4, 0x34, 0x12}, FlagPV, 0x1234, 0x8003, 10},
-      {"JR NC", {0x30, 0x10}, FlagC, 0x8012, 0x8002, 7},
-      {"JR Z", {0x28, 0x10}, 0, 0x8012, 0x8002, 7},
-      {"RET P", {0xF0}, FlagS, 0x4321, 0x8001, 5},
+      {{0xC2, 0x34, 0x12}, FlagZ, 0x1234, 0x8003, 10},
+      {{0xDA, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
+      {{0xEA, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
+      {{0xFA, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
+      {{0xCC, 0x34, 0x12}, 0, 0x1234, 0x8003, 10},
+      {{0xE4, 0x34, 0x12}, FlagPV, 0x1234, 0x8003, 10},
+      {{0x30, 0x10}, FlagC, 0x8012, 0x8002, 7},
+      {{0x28, 0x10}, 0, 0x8012, 0x8002, 7},
+      {{0xF0}, FlagS, 0x4321, 0x8001, 5},
   };
   for (const TCase& t : cases) {
-    SCOPED_TRACE(t.Name);
+    SCOPED_TRACE(Named(t.Code));
     for (bool taken : {false, true}) {
       c.PC = 0x8000;
       c.SP = 0xF000;
@@ -78,6 +77,7 @@ TEST_F(Unprefixed, CallPushesTheReturnAddressWrappingTheStack) {
 
 TEST_F(Unprefixed, RstPushesAndJumps) {
   for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(Instruction(TOpcodeGroup::Main, uint8_t(0xC7 + 8 * n)));
     c.PC = 0x8000;
     c.SP = 0xF000;
     EXPECT_EQ(Run({uint8_t(0xC7 + 8 * n)}), 11u);
@@ -154,8 +154,9 @@ TEST_F(Unprefixed, EightBitLoadsBetweenAllRegisters) {
       Run({uint8_t(0x40 | destination << 3 | source)});
       uint8_t* registers[8] = {&c.B, &c.C, &c.D, &c.E, &c.H, &c.L, &Memory[0x9015], &c.A};
       const uint8_t expected = source == 6 ? 0x16 : (source == 4 ? 0x90 : uint8_t(0x10 + source));
-      EXPECT_EQ(*registers[destination], expected) << destination << "," << source;
-      EXPECT_EQ(c.F, 0xA5);
+      const uint8_t op = uint8_t(0x40 | destination << 3 | source);
+      EXPECT_EQ(*registers[destination], expected) << Instruction(TOpcodeGroup::Main, op);
+      EXPECT_EQ(c.F, 0xA5) << Instruction(TOpcodeGroup::Main, op);
     }
 }
 
@@ -196,6 +197,7 @@ TEST_F(Unprefixed, Exchanges) {
 
 TEST_F(Unprefixed, SelfLoadsCostFourAndOneRefresh) {
   for (uint8_t op : {0x40, 0x49, 0x52, 0x5B, 0x64, 0x6D, 0x7F}) {
+    SCOPED_TRACE(Instruction(TOpcodeGroup::Main, op));
     c.PC = 0;
     c.R = 0;
     const uint16_t bc = c.BC(), de = c.DE(), hl = c.HL(), af = c.AF();

@@ -43,6 +43,12 @@ inline uint8_t AdvanceR(uint8_t r, int steps) { return uint8_t((r & 0x80) | ((r 
 
 using TBytes = std::vector<uint8_t>;
 
+inline TBytes Join(const TBytes& prefix, const TBytes& rest) {
+  TBytes bytes = prefix;
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
 // Bytes as "DD ED B0", for naming test cases.
 inline std::string Hex(const TBytes& bytes) {
   std::string text;
@@ -62,6 +68,27 @@ inline std::string Instruction(TOpcodeGroup group, uint8_t op) {
   text += Hex({op}) + ' ';
   text += Z80Mnemonic(group, op);
   return text;
+}
+
+// Instruction bytes as a failure names them: "DD ED 42 SBC IX,BC".
+inline std::string Named(const TBytes& bytes) {
+  TOpcodeGroup group = TOpcodeGroup::Main;
+  std::size_t at = 0;
+  while (at + 1 < bytes.size() && (bytes[at] == 0xDD || bytes[at] == 0xFD)) {
+    group = bytes[at] == 0xDD ? TOpcodeGroup::DD : TOpcodeGroup::FD;
+    ++at;
+  }
+  const bool indexed = group != TOpcodeGroup::Main;
+  if (at + 1 < bytes.size() && bytes[at] == 0xCB) {
+    group = !indexed ? TOpcodeGroup::CB : group == TOpcodeGroup::DD ? TOpcodeGroup::DDCB : TOpcodeGroup::FDCB;
+    at += indexed ? 2 : 1;  // DD CB d op
+  } else if (at + 1 < bytes.size() && bytes[at] == 0xED) {
+    group = !indexed ? TOpcodeGroup::ED : group == TOpcodeGroup::DD ? TOpcodeGroup::DDED : TOpcodeGroup::FDED;
+    ++at;
+    while (at + 1 < bytes.size() && bytes[at] == 0xED) ++at;
+  }
+  if (at >= bytes.size()) return Hex(bytes);
+  return Hex(bytes) + " " + std::string(Z80Mnemonic(group, bytes[at]));
 }
 
 class Z80Fixture : public ::testing::Test {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::size_t HeaderSize = 27;
-constexpr std::size_t SnapshotSize = HeaderSize + (MachineMemorySize - RamStart);
 // Frames of the firmware run before the first load, so that every load lands
 // in a machine that is already running its program.
 constexpr int StartUpFrames = 60;
@@ -64,7 +62,7 @@ uint16_t Word(const uint8_t* bytes, std::size_t offset) { return uint16_t(bytes[
 // everything else as it was.
 void ExpectedAfterLoad(const TMachineState& before, const uint8_t* file, TMachineState& expected) {
   expected = before;
-  std::memcpy(expected.Memory.data() + RamStart, file + HeaderSize, MachineMemorySize - RamStart);
+  std::memcpy(expected.Memory.data() + RamStart, file + SnapshotHeaderSize, MachineMemorySize - RamStart);
   TZ80Context& c = expected.Contexts[SpectrumContextNumber - 1];
   c.I = file[0];
   c.AltHL = Word(file, 1);
@@ -101,9 +99,9 @@ TMachineState Expected;
 void RemoveDirectory() { std::filesystem::remove_all(Directory); }
 
 std::vector<uint8_t> ReadRom() {
-  std::ifstream file(OPENSE_ROM_PATH, std::ios::binary);
+  std::ifstream file(SPECTRUM_FIRMWARE, std::ios::binary);
   std::vector<uint8_t> rom((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (rom.size() != RomSize) Fail("the firmware " OPENSE_ROM_PATH " is missing or not 16384 bytes");
+  if (rom.size() != RomSize) Fail("the firmware " SPECTRUM_FIRMWARE " is missing or not 16384 bytes");
   return rom;
 }
 
@@ -140,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (OpenFileCount() != openFiles) Fail("the snapshot file was left open");
 
-  if (loaded != (size >= SnapshotSize)) Fail(loaded ? "a short snapshot loaded" : "a whole snapshot failed");
+  if (loaded != (size >= SnapshotFileSize)) Fail(loaded ? "a short snapshot loaded" : "a whole snapshot failed");
   if (!loaded) {
     if (!Unchanged(Running)) Fail("a failed load changed the machine");
     return 0;

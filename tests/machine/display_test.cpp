@@ -84,6 +84,25 @@ TEST_F(Display, OneAttributeColoursOneCharacterCell) {
   }
 }
 
+// Every one of the 768 attributes colours its own cell in all three thirds of
+// the screen: two passes whose colours together tell every cell apart.
+TEST_F(Display, EveryAttributeColoursItsOwnCharacterCell) {
+  std::fill(Memory.begin() + 0x4000, Memory.begin() + AttributeStart, 0xF0);  // four ink, four paper pixels
+  for (int pass = 0; pass < 2; ++pass) {
+    auto colours = [pass](int cell) { return pass == 0 ? cell % 64 : cell / 64; };  // paper * 8 + ink
+    for (int cell = 0; cell < 768; ++cell) Memory[AttributeStart + cell] = uint8_t(colours(cell));
+    RenderScreen();
+    for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) {
+        const int cell = y / 8 * 32 + x / 8;
+        const int expected = x % 8 < 4 ? colours(cell) % 8 : colours(cell) / 8;
+        ASSERT_EQ(ScreenBuffer[y][x], expected) << "pixel " << x << "," << y << ", attribute of cell " << cell << " at "
+                                                << std::hex << AttributeStart + cell << ", pass " << pass;
+      }
+    }
+  }
+}
+
 TEST_F(Display, AddressesOutsideTheBitmapDrawNothing) {
   const auto before = ScreenBuffer;
   for (uint16_t address : {0x0000, 0x3FFF, 0x5800, 0x5AFF, 0x6000, 0xFFFF}) {

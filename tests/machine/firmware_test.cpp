@@ -115,7 +115,7 @@ class TTypist {
 class Firmware : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(OPENSE_ROM_PATH, "spectrum.rom");
+    std::filesystem::copy_file(SPECTRUM_FIRMWARE, RomFileName);
     SetPlatform(&Host);
   }
   void TearDown() override { SetPlatform(nullptr); }

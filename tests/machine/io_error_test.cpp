@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -31,34 +34,14 @@ TEST(InOutError, CarriesItsCodeAndMessageWithoutFullStop) {
   }
 }
 
-struct TErrnoCase {
-  int HostError;
-  int Code;
-  std::string Message;
-};
-
-TEST(InOutError, TranslatesHostErrors) {
-  const TErrnoCase cases[] = {
-      {ENOENT, 2, "File not found"},
-      {ENOTDIR, 2, "File not found"},
-      {ENAMETOOLONG, 3, "Invalid filename"},
-      {EINVAL, 3, "Invalid filename"},
-      {EMFILE, 4, "Too many open files"},
-      {ENFILE, 4, "Too many open files"},
-      {EACCES, 5, "File access denied"},
-      {EPERM, 5, "File access denied"},
-      {EISDIR, 5, "File access denied"},
-      {ENOMEM, 8, "Out of memory"},
-      // Host errors without a code of their own keep their number, also where
-      // it happens to equal one of the codes with a message.
-      {EIO, EIO, "I/O error " + std::to_string(EIO)},
-      {EINTR, EINTR, "I/O error " + std::to_string(EINTR)},
-      {ENOSPC, ENOSPC, "I/O error " + std::to_string(ENOSPC)},
-  };
-  for (const TErrnoCase& c : cases) {
-    const EInOutError error = EInOutError::FromErrno(c.HostError);
-    EXPECT_EQ(error.ErrorCode(), c.Code) << "errno " << c.HostError;
-    EXPECT_EQ(error.what(), c.Message) << "errno " << c.HostError;
+// Host errors without a code of their own keep their number, also where it
+// happens to equal one of the codes with a message (EIO is 5). The errors that
+// do have a code are met through real failing files below.
+TEST(InOutError, OtherHostErrorsKeepTheirNumber) {
+  for (int hostError : {EIO, EINTR, ENOSPC, EFBIG}) {
+    const EInOutError error = EInOutError::FromErrno(hostError);
+    EXPECT_EQ(error.ErrorCode(), hostError) << "errno " << hostError;
+    EXPECT_EQ(error.what(), "I/O error " + std::to_string(hostError)) << "errno " << hostError;
   }
 }
 
@@ -66,6 +49,19 @@ class BinaryFile : public ::testing::Test {
  protected:
   TTemporaryWorkingDirectory Directory;
 };
+
+// The message of the error reading the file raises; empty when it succeeds.
+std::string ErrorOfReading(const std::string& path, std::size_t size) {
+  try {
+    std::vector<uint8_t> buffer(size);
+    TBinaryFile file(path);
+    file.ReadExactly(buffer.data(), size);
+    file.Close();
+  } catch (const EInOutError& error) {
+    return error.what();
+  }
+  return "";
+}
 
 int ErrorCodeOfReading(const std::string& path, std::size_t size) {
   try {
@@ -82,12 +78,52 @@ int ErrorCodeOfReading(const std::string& path, std::size_t size) {
 TEST_F(BinaryFile, ReportsEachWayOfFailing) {
   WriteFile("ten", std::vector<uint8_t>(10, 0x11));
   std::filesystem::create_directory("folder");
-  EXPECT_EQ(ErrorCodeOfReading("missing", 1), IoErrorCode::FileNotFound);
-  EXPECT_EQ(ErrorCodeOfReading("missing/inside", 1), IoErrorCode::FileNotFound);
-  EXPECT_EQ(ErrorCodeOfReading(std::string(300, 'n'), 1), IoErrorCode::InvalidFilename);
-  EXPECT_EQ(ErrorCodeOfReading("folder", 1), IoErrorCode::AccessDenied);
-  EXPECT_EQ(ErrorCodeOfReading("ten", 11), IoErrorCode::ReadBeyondEnd);
+  std::filesystem::create_symlink("loop", "loop");
+  struct TCase {
+    const char* Cause;
+    std::string Path;
+    std::size_t Size;
+    int Code;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"missing file", "missing", 1, IoErrorCode::FileNotFound, "File not found"},
+      {"missing folder", "missing/inside", 1, IoErrorCode::FileNotFound, "File not found"},
+      {"a file as a folder", "ten/inside", 1, IoErrorCode::FileNotFound, "File not found"},
+      {"name too long", std::string(300, 'n'), 1, IoErrorCode::InvalidFilename, "Invalid filename"},
+      {"link to itself", "loop", 1, IoErrorCode::InvalidFilename, "Invalid filename"},
+      {"a folder", "folder", 1, IoErrorCode::AccessDenied, "File access denied"},
+      {"too short", "ten", 11, IoErrorCode::ReadBeyondEnd, "Read beyond end of file"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(ErrorCodeOfReading(c.Path, c.Size), c.Code) << c.Cause;
+    EXPECT_EQ(ErrorOfReading(c.Path, c.Size), c.Message) << c.Cause;
+  }
   EXPECT_EQ(ErrorCodeOfReading("ten", 10), 0);
+}
+
+TEST_F(BinaryFile, ReportsAFileWithoutReadPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  WriteFile("locked", std::vector<uint8_t>(10, 0x11));
+  std::filesystem::permissions("locked", std::filesystem::perms::none);
+  EXPECT_EQ(ErrorOfReading("locked", 10), "File access denied");
+}
+
+TEST_F(BinaryFile, ReportsTooManyOpenFiles) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' own checks need free descriptors (they read /proc/self/maps)";
+#endif
+  WriteFile("ten", std::vector<uint8_t>(10, 0x11));
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const int lowestFree = dup(0);  // a new file would get this descriptor
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  const rlimit lowered{rlim_t(lowestFree), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const std::string message = ErrorOfReading("ten", 10);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_EQ(message, "Too many open files");
 }
 
 TEST_F(BinaryFile, ReadsTheFirstBytesOfALongerFile) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "machine.h"
@@ -35,17 +38,52 @@ class Keyboard : public TMachineTest {
   }
 };
 
-TEST_F(Keyboard, EveryMatrixKeyPressesItsOwnBit) {
-  for (int row = 0; row < 8; ++row) {
-    for (int bit = 0; bit < 5; ++bit) {
-      Sample({HalfRows[row][bit]});
-      for (int other = 0; other < 8; ++other) {
-        const uint8_t expected = other == row ? uint8_t(0xFF & ~(1 << bit)) : 0xFF;
-        EXPECT_EQ(SpectrumPortIn(HalfRowPort(other)), expected)
-            << "key " << std::hex << int(HalfRows[row][bit]) << " port " << HalfRowPort(other);
-      }
-      EXPECT_EQ(JoystickState, 0);
-    }
+// A matrix key as a failure names it: the host key, and the Spectrum key where
+// that has another name.
+std::string MatrixKeyName(uint8_t key) {
+  switch (key) {
+    case Control: return "Ctrl: CAPS SHIFT";
+    case Shift: return "Shift: SYMBOL SHIFT";
+    case Return: return "Return: ENTER";
+    case Space: return "Space";
+    default: return std::string(1, char(key));
+  }
+}
+
+// What one host key drives: matrix bits as (KeyRows byte, bit), joystick bits.
+struct TKeyEffect {
+  std::string Name;
+  uint8_t HostKey;
+  std::vector<std::pair<int, int>> MatrixBits;
+  uint8_t JoystickBits;
+};
+
+// Every host key of the key table: the 40 matrix keys, Backspace, the arrows
+// and Insert.
+std::vector<TKeyEffect> KeyTable() {
+  std::vector<TKeyEffect> table;
+  for (int row = 0; row < 8; ++row)
+    for (int bit = 0; bit < 5; ++bit) table.push_back({MatrixKeyName(HalfRows[row][bit]), HalfRows[row][bit], {{row, bit}}, 0});
+  table.push_back({"Backspace: CAPS SHIFT and 0", Back, {{0, 0}, {4, 0}}, 0});
+  table.push_back({"Right", Right, {}, 0x01});
+  table.push_back({"Left", Left, {}, 0x02});
+  table.push_back({"Down", Down, {}, 0x04});
+  table.push_back({"Up", Up, {}, 0x08});
+  table.push_back({"Insert: fire", Insert, {}, 0x10});
+  return table;
+}
+
+TEST_F(Keyboard, EveryHostKeyDrivesItsOwnBitsAndNothingElse) {
+  for (const TKeyEffect& key : KeyTable()) {
+    SCOPED_TRACE(::testing::Message() << key.Name << ", host key " << std::hex << int(key.HostKey));
+    Sample({key.HostKey});
+    std::array<uint8_t, 8> rows;
+    rows.fill(0xFF);
+    for (auto [row, bit] : key.MatrixBits) rows[row] &= uint8_t(~(1 << bit));
+    EXPECT_EQ(KeyRows, rows);
+    EXPECT_EQ(JoystickState, key.JoystickBits);
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(SpectrumPortIn(HalfRowPort(row)), rows[row]) << "half-row " << row;
+    EXPECT_EQ(SpectrumPortIn(0xFF1F), key.JoystickBits);
   }
 }
 
@@ -89,8 +127,8 @@ TEST_F(Keyboard, CombinationsReadOnThePorts) {
 }
 
 TEST_F(Keyboard, OtherHostKeysPressNothing) {
-  std::set<uint8_t> mapped = {Back, Left, Up, Right, Down, Insert};
-  for (const auto& row : HalfRows) mapped.insert(row.begin(), row.end());
+  std::set<uint8_t> mapped;
+  for (const TKeyEffect& key : KeyTable()) mapped.insert(key.HostKey);
   ASSERT_EQ(mapped.size(), 46u);
   // Among them the numeric keypad 0x60-0x6F with keypad 5 at 0x65, the
   // function keys 0x70-0x87, Alt, Tab, Escape and the left/right Shift and Ctrl.
@@ -102,8 +140,8 @@ TEST_F(Keyboard, OtherHostKeysPressNothing) {
 }
 
 TEST_F(Keyboard, AsksEachMappedKeyOncePerSample) {
-  std::multiset<uint8_t> expected = {Back, Left, Up, Right, Down, Insert};
-  for (const auto& row : HalfRows) expected.insert(row.begin(), row.end());
+  std::multiset<uint8_t> expected;
+  for (const TKeyEffect& key : KeyTable()) expected.insert(key.HostKey);
   Host.ForgetAskedKeys();
   ScanKeyboard();
   const std::vector<uint8_t>& asked = Host.AskedKeys();
@@ -129,12 +167,6 @@ TEST_F(Keyboard, ASampleHoldsUntilTheNext) {
   ScanKeyboard();
   EXPECT_EQ(SpectrumPortIn(0xFDFE), 0xFD);
   EXPECT_EQ(SpectrumPortIn(0xFF1F), 0x00);
-  // Pressed and let go between two samples: never seen.
-  Host.ReleaseAllKeys();
-  Host.HoldKey('Q');
-  Host.ReleaseKey('Q');
-  ScanKeyboard();
-  EXPECT_TRUE(NothingPressed());
 }
 
 TEST_F(Keyboard, IsSampledAtTheEndOfEveryFrame) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "snapshot.h"
+
 // A snapshot with a different value in every header field and a RAM pattern.
 struct TSnapshot {
   uint8_t I = 0x3F;
@@ -17,11 +19,11 @@ struct TSnapshot {
   uint8_t Border = 2;
   std::vector<uint8_t> Ram;
 
-  TSnapshot() : Ram(0xC000) {
+  TSnapshot() : Ram(SnapshotFileSize - SnapshotHeaderSize) {
     for (std::size_t i = 0; i < Ram.size(); ++i) Ram[i] = uint8_t(i * 3 + (i >> 8) + 0x21);
   }
   // The byte the snapshot puts at a RAM address.
-  uint8_t& At(uint16_t address) { return Ram[address - 0x4000]; }
+  uint8_t& At(uint16_t address) { return Ram[address - RamStart]; }
 
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> bytes;

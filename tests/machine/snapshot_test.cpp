@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "io_error.h"
 #include "machine.h"
@@ -11,8 +13,6 @@
 #include "snapshot_builder.h"
 
 namespace {
-
-constexpr std::size_t SnapshotSize = 49179;
 
 class Snapshot : public TMachineTest {
  protected:
@@ -100,6 +100,28 @@ struct TStackCase {
   uint16_t SPAfter;
 };
 
+// The load touches context 1 and RAM only: the idle contexts and the sampled
+// keyboard and joystick keep every byte, whether the load succeeds or fails.
+TEST_F(Snapshot, LeavesTheOtherContextsAndTheKeyboardAlone) {
+  const std::vector<uint8_t> full = TSnapshot().Bytes();
+  for (std::size_t length : {full.size(), std::size_t(SnapshotHeaderSize + 100)}) {
+    SCOPED_TRACE(::testing::Message() << length << " bytes");
+    for (int n = 2; n <= Z80ContextCount; ++n) {
+      auto* bytes = reinterpret_cast<uint8_t*>(&Z80Contexts[n - 1]);
+      for (std::size_t i = 0; i < sizeof(TZ80Context); ++i) bytes[i] = uint8_t(i * 11 + n * 37);
+    }
+    const std::vector<TZ80Context> others(Z80Contexts + 1, Z80Contexts + Z80ContextCount);
+    KeyRows = {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xFF, 0xE0, 0xFA};
+    JoystickState = 0x15;
+    const std::array<uint8_t, 8> keyRows = KeyRows;
+    ErrorCodeOfLoading(std::vector<uint8_t>(full.begin(), full.begin() + std::ptrdiff_t(length)));
+    for (int n = 2; n <= Z80ContextCount; ++n)
+      EXPECT_TRUE(SameContext(Z80Contexts[n - 1], others[std::size_t(n - 2)])) << "context " << n;
+    EXPECT_EQ(KeyRows, keyRows);
+    EXPECT_EQ(JoystickState, 0x15);
+  }
+}
+
 TEST_F(Snapshot, PcIsPoppedWithTheStackPointerWrapping) {
   const uint8_t firstRomByte = Memory[0x0000];
   const TStackCase cases[] = {
@@ -165,7 +187,7 @@ TEST_F(Snapshot, BorderByteChangesNothing) {
 // running machine left exactly as it was.
 TEST_F(Snapshot, ShortFileChangesNothing) {
   const std::vector<uint8_t> full = TSnapshot().Bytes();
-  for (std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(26), std::size_t(27), std::size_t(1000), SnapshotSize - 1}) {
+  for (std::size_t length : {std::size_t(0), std::size_t(1), SnapshotHeaderSize - 1, SnapshotHeaderSize, std::size_t(1000), SnapshotFileSize - 1}) {
     const TZ80Context context = SpectrumProcessor();
     const std::vector<uint8_t> memory = Memory;
     EXPECT_EQ(ErrorCodeOfLoading(std::vector<uint8_t>(full.begin(), full.begin() + std::ptrdiff_t(length))),
@@ -244,7 +266,7 @@ TEST_F(Snapshot, FileIsClosedOnEveryPath) {
   const std::size_t before = OpenFileCount();
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(ErrorCodeOfLoading(full), 0);
-    EXPECT_EQ(ErrorCodeOfLoading(std::vector<uint8_t>(full.begin(), full.begin() + 27)), IoErrorCode::ReadBeyondEnd);
+    EXPECT_EQ(ErrorCodeOfLoading(std::vector<uint8_t>(full.begin(), full.begin() + SnapshotHeaderSize)), IoErrorCode::ReadBeyondEnd);
   }
   EXPECT_EQ(OpenFileCount(), before);
 }

@@ -67,7 +67,7 @@ TEST_F(StartMachineTest, ShortOrUnreadableRomStopsBeforeTheFirstFrame) {
       {RomSize - 1, IoErrorCode::ReadBeyondEnd, "Read beyond end of file"},
   };
   for (const TCase& c : cases) {
-    WriteFile("spectrum.rom", std::vector<uint8_t>(c.Length, 0x76));
+    WriteFile(RomFileName, std::vector<uint8_t>(c.Length, 0x76));
     std::string message;
     EXPECT_EQ(ErrorCodeOfStarting(message), c.Code) << c.Length << " bytes";
     EXPECT_EQ(message, c.Message);
@@ -76,8 +76,8 @@ TEST_F(StartMachineTest, ShortOrUnreadableRomStopsBeforeTheFirstFrame) {
     EXPECT_EQ(Host.CloseMainWindowCount(), 0);
     EXPECT_EQ(MachineMemory, nullptr);
   }
-  std::filesystem::remove("spectrum.rom");
-  std::filesystem::create_directory("spectrum.rom");
+  std::filesystem::remove(RomFileName);
+  std::filesystem::create_directory(RomFileName);
   std::string message;
   EXPECT_EQ(ErrorCodeOfStarting(message), IoErrorCode::AccessDenied);
   EXPECT_EQ(message, "File access denied");
@@ -85,7 +85,7 @@ TEST_F(StartMachineTest, ShortOrUnreadableRomStopsBeforeTheFirstFrame) {
 }
 
 TEST_F(StartMachineTest, EndsRightAfterTheMessageProcessingThatAskedToQuit) {
-  WriteFile("spectrum.rom", RomImage({0x18, 0xFE}));  // JR $
+  WriteFile(RomFileName, RomImage({0x18, 0xFE}));  // JR $
   QuitRequested = true;  // left over from before: the loop clears it
   uint8_t* memoryWhileRunning = nullptr;
   Run([&](int processing) {
@@ -104,7 +104,7 @@ TEST_F(StartMachineTest, RunsTheLoadedRomFromAResetProcessor) {
   std::vector<uint8_t> file = RomImage({0xF3, 0x76});  // DI; HALT
   const std::vector<uint8_t> rom = file;
   file.resize(RomSize + 4096, 0xC7);  // only the first 16 KiB are the ROM
-  WriteFile("spectrum.rom", file);
+  WriteFile(RomFileName, file);
   Run([&](int) {
     ASSERT_NE(MachineMemory, nullptr);
     EXPECT_TRUE(std::equal(rom.begin(), rom.end(), MachineMemory));
@@ -120,7 +120,7 @@ TEST_F(StartMachineTest, RunsTheLoadedRomFromAResetProcessor) {
 }
 
 TEST_F(StartMachineTest, EveryStartBeginsWithClearedMemory) {
-  WriteFile("spectrum.rom", RomImage({0xF3, 0x76}));  // DI; HALT
+  WriteFile(RomFileName, RomImage({0xF3, 0x76}));  // DI; HALT
   Run([](int) {
     std::fill(MachineMemory + RamStart, MachineMemory + MachineMemorySize, 0xA5);
     QuitRequested = true;
@@ -133,7 +133,7 @@ TEST_F(StartMachineTest, EveryStartBeginsWithClearedMemory) {
 }
 
 TEST_F(StartMachineTest, StartingAgainWhileRunningLeavesTheMachineAlone) {
-  WriteFile("spectrum.rom", RomImage({0x18, 0xFE}));  // JR $
+  WriteFile(RomFileName, RomImage({0x18, 0xFE}));  // JR $
   Run([&](int processing) {
     if (processing == 1) {
       uint8_t* memory = MachineMemory;
@@ -152,7 +152,7 @@ TEST_F(StartMachineTest, StartingAgainWhileRunningLeavesTheMachineAlone) {
 }
 
 TEST_F(StartMachineTest, SnapshotAndResetActBetweenFrames) {
-  WriteFile("spectrum.rom", RomImage({0x18, 0xFE}));  // JR $
+  WriteFile(RomFileName, RomImage({0x18, 0xFE}));  // JR $
   TSnapshot snapshot;
   snapshot.Interrupt = 0x00;
   snapshot.SP = 0x9000;

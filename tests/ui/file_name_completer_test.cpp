@@ -9,24 +9,25 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "machine.h"
 #include "machine_session.h"
+#include "snapshot_builder.h"
 
 namespace {
 
-constexpr int SnapshotHeaderSize = 27;
-constexpr int SnapshotSize = SnapshotHeaderSize + 49152;
-
-// A snapshot of JR $ at 0x8000, with 0x8000 on its stack at 0xFEFE.
+// A snapshot of JR $ at 0x8000 with interrupts off, with 0x8000 on its stack at 0xFEFE.
 QByteArray SpinAt8000Snapshot() {
-  QByteArray file(SnapshotSize, '\0');
-  file[23] = char(0xFE);  // SP 0xFEFE
-  file[24] = char(0xFE);
-  file[SnapshotHeaderSize + (0x8000 - 0x4000)] = 0x18;
-  file[SnapshotHeaderSize + (0x8001 - 0x4000)] = char(0xFE);
-  file[SnapshotHeaderSize + (0xFEFF - 0x4000)] = char(0x80);
-  return file;
+  TSnapshot snapshot;
+  snapshot.Interrupt = 0x00;
+  snapshot.SP = 0xFEFE;
+  snapshot.At(0x8000) = 0x18;
+  snapshot.At(0x8001) = 0xFE;
+  snapshot.At(0xFEFE) = 0x00;
+  snapshot.At(0xFEFF) = 0x80;
+  const std::vector<uint8_t> bytes = snapshot.Bytes();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 bool DialogOpen(TForm1& form) { return QApplication::activeModalWidget() == form.OpenDialog1; }

@@ -3,30 +3,30 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "machine.h"
 #include "machine_session.h"
+#include "snapshot_builder.h"
 
 namespace {
 
-constexpr int SnapshotHeaderSize = 27;
-constexpr int SnapshotRamSize = 49152;
-
 // A 48K snapshot of a program at 0x8000 that stores 0x55 at 0x4000, then spins:
-// LD A,0x55 / LD (0x4000),A / JR $. Its stack at 0xFF00 holds the start address.
+// LD A,0x55 / LD (0x4000),A / JR $, with interrupts off. Its stack at 0xFEFE
+// holds the start address.
 QByteArray SpinningProgramSnapshot() {
-  QByteArray file(SnapshotHeaderSize + SnapshotRamSize, '\0');
-  file[23] = char(0xFE);  // SP 0xFEFE, low byte first
-  file[24] = char(0xFE);
-  file[25] = 1;  // IM 1
+  TSnapshot snapshot;
+  snapshot.Interrupt = 0x00;
+  snapshot.SP = 0xFEFE;
   const uint8_t program[] = {0x3E, 0x55, 0x32, 0x00, 0x40, 0x18, 0xFE};
-  std::memcpy(file.data() + SnapshotHeaderSize + (0x8000 - 0x4000), program, sizeof program);
-  file[SnapshotHeaderSize + (0xFEFE - 0x4000)] = 0x00;  // the popped PC, 0x8000
-  file[SnapshotHeaderSize + (0xFEFF - 0x4000)] = char(0x80);
-  return file;
+  std::copy(std::begin(program), std::end(program), &snapshot.At(0x8000));
+  snapshot.At(0xFEFE) = 0x00;  // the popped PC, 0x8000
+  snapshot.At(0xFEFF) = 0x80;
+  const std::vector<uint8_t> bytes = snapshot.Bytes();
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QString WriteFile(const QString& path, const QByteArray& contents) {
