@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include "key_map.h"
 #include "machine.h"
 #include "main_form.h"
 
@@ -56,12 +57,13 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       // which a press of a held key ignores.
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
-        Keys.Press(key->nativeScanCode());
+        Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(key->key(), key->nativeScanCode()));
       }
       break;
     }
     case QEvent::KeyRelease: {
-      // Released wherever the release arrives (an open menu, a dialog).
+      // Released wherever the release arrives (an open menu, a dialog), as
+      // the key it was pressed as.
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat()) Keys.Release(key->nativeScanCode());
       break;

@@ -2,7 +2,8 @@
 # The emulator program end to end on a virtual X display: started in an empty
 # directory with the firmware as spectrum.rom, it must show the firmware's
 # start-up screen, take typed keys into BASIC and show the result, come back to
-# the start-up screen on F12, and end with status 0 when its window is closed.
+# the start-up screen on F12, take letters by their labels on a German layout,
+# and end with status 0 when its window is closed.
 # Usage: end_to_end.sh SPECTRUM48K CLOSE_WINDOW SCREEN_CHECK ROM
 set -euo pipefail
 emulator=$1 close_window=$2 screen_check=$3 rom=$4
@@ -53,6 +54,17 @@ expect_screen result
 press F12
 expect_screen startup
 
+# A German layout swaps the keys labelled Z and Y; the letters follow their
+# labels. SYMBOL SHIFT with P is the quote.
+setxkbmap de || fail "no German keyboard layout"
+for key in p r i n t space; do press "$key"; done
+press Shift_L p
+for key in z y a q; do press "$key"; done
+press Shift_L p
+press Return
+expect_screen word
+setxkbmap us
+
 "$close_window" "$window"
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "the emulator is still running after its window was closed"
@@ -60,4 +72,4 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=''
 [ "$status" -eq 0 ] || fail "the emulator ended with status $status"
-echo "end to end: start-up screen, typed BASIC, F12 reset and close all as expected"
+echo "end to end: start-up screen, typed BASIC, F12 reset, a German layout and close all as expected"

@@ -1,5 +1,9 @@
 // Physical keys, named by their X key codes, to the machine's virtual keys.
+// (Letters by their labels go through the main window: window_keys_test.cpp.)
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include "key_map.h"
 #include "platform.h"
@@ -42,11 +46,16 @@ TEST(KeyMap, PhysicalKeysGiveTheirVirtualKeys) {
   }
 }
 
-TEST(KeyMap, EveryLetterAndDigitOfTheMainKeyboardIsReachable) {
-  int mapped[256] = {};
-  for (uint32_t scanCode = 0; scanCode < 256; ++scanCode) ++mapped[VirtualKeyForScanCode(scanCode)];
-  for (int key = '0'; key <= '9'; ++key) EXPECT_EQ(mapped[key], 1) << char(key);
-  for (int key = 'A'; key <= 'Z'; ++key) EXPECT_EQ(mapped[key], 1) << char(key);
+// A layout that puts no Latin letter on any key (Russian: Qt gives the
+// Cyrillic letter's code) leaves every letter and digit reachable by position,
+// each on one key.
+TEST(KeyMap, EveryLetterAndDigitIsReachableOnALayoutWithoutLatinLetters) {
+  constexpr int CyrillicEf = 0x0424;
+  std::map<uint8_t, int> keysGiving;
+  for (uint32_t scanCode = 0; scanCode < 256; ++scanCode) ++keysGiving[VirtualKeyForKeyPress(CyrillicEf, scanCode)];
+  for (char key : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+    EXPECT_EQ(keysGiving[uint8_t(key)], 1) << key;
+  }
 }
 
 }  // namespace
