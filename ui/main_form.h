@@ -36,6 +36,8 @@ class TForm1 : public QMainWindow {
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
+  // Whether File, Hardware or Help is open.
+  bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
 
   void FormActivate();
   void FormClose();

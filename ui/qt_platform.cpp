@@ -20,10 +20,15 @@ void TQtPlatform::ProcessMessages() {
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
-    const auto wait = nextFrame - TFramePacer::TClock::now();
-    if (wait <= wait.zero()) break;
-    // Rounded up, so that the wake-up never comes before the frame is due.
-    FrameDueTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    // A menu of the main window runs no loop of its own, unlike a modal
+    // dialog; it holds the machine here all the same, with the timer's
+    // redraw going on, until it closes.
+    if (!MainWindow.MenuOpen()) {
+      const auto wait = nextFrame - TFramePacer::TClock::now();
+      if (wait <= wait.zero()) break;
+      // Rounded up, so that the wake-up never comes before the frame is due.
+      FrameDueTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   FrameDueTimer.stop();
