@@ -84,6 +84,7 @@ void TForm1::FormActivate() {
   SetRunning(true);
   try {
     StartMachine();
+    HasRun = true;
     SetRunning(false);
   } catch (const std::exception& error) {
     SetRunning(false);

@@ -36,6 +36,8 @@ class TForm1 : public QMainWindow {
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
+  // Whether the machine has run and stopped; false after a failed start-up.
+  bool MachineHasRun() const { return HasRun; }
   // Whether File, Hardware or Help is open.
   bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
 
@@ -59,6 +61,7 @@ class TForm1 : public QMainWindow {
 
   bool Activated = false;
   bool Running = false;
+  bool HasRun = false;
 };
 
 // The main window, created at program start.
