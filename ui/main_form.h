@@ -52,14 +52,18 @@ class TForm1 : public QMainWindow {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetRunning(bool running);
   // Modal windows hand the activation back; without a window manager nothing
   // else would, and the keys would go nowhere.
   void TakeActivationBack();
+  // Moves the window just enough to be entirely on its screen, if it is not.
+  void KeepOnScreen();
 
   bool Activated = false;
+  bool Placed = false;
   bool Running = false;
   bool HasRun = false;
 };
