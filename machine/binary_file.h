@@ -1,10 +1,15 @@
 // A host file read as a file of bytes, with every operation checked: failures
-// raise EInOutError. The file is closed on every path out of its scope.
+// raise EInOutError, naming the file. Only a regular file (or a link to one)
+// is read: a pipe, a socket, a device or a directory is refused as "File
+// access denied" without waiting on it. The file is closed on every path out
+// of its scope.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "io_error.h"
 
 class TBinaryFile {
  public:
@@ -22,5 +27,11 @@ class TBinaryFile {
   void Close();
 
  private:
+  // Each closes the file if it is open and raises the error, naming the file.
+  [[noreturn]] void Fail(int errorCode);
+  [[noreturn]] void FailWithErrno();
+  [[noreturn]] void Refuse(const EInOutError& error);
+
+  std::string Path;
   int Descriptor;
 };

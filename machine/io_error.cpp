@@ -1,6 +1,7 @@
 #include "io_error.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,12 @@ EInOutError::EInOutError(int errorCode) : EInOutError(errorCode, MessageFor(erro
 
 EInOutError::EInOutError(int errorCode, const std::string& message)
     : std::runtime_error(message), Code(errorCode) {}
+
+EInOutError EInOutError::OnFile(std::string fileName) const {
+  EInOutError error = *this;
+  error.File = std::move(fileName);
+  return error;
+}
 
 EInOutError EInOutError::FromErrno(int hostError) {
   const int code = CodeForErrno(hostError);

@@ -18,6 +18,11 @@ class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int errorCode);
   int ErrorCode() const { return Code; }
+  // The file the failed operation was on, as the program named it; empty for
+  // an error that concerns no file ("Out of memory").
+  const std::string& FileName() const { return File; }
+  // The same error, naming the file it happened on.
+  EInOutError OnFile(std::string fileName) const;
 
   // The error for a failed host file operation. Host errors without a code of
   // their own read "I/O error <errno>" and carry the errno as their code, even
@@ -28,4 +33,5 @@ class EInOutError : public std::runtime_error {
   EInOutError(int errorCode, const std::string& message);
 
   int Code;
+  std::string File;
 };

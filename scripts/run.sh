@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the emulator needs, builds it (Release, in build/release) and
-# starts it in the current directory, where it reads spectrum.rom. A directory
-# without one gets a copy of the free opense-basic firmware under that name.
+# starts it. The emulator reads spectrum.rom from its working directory: it
+# starts in the current directory when that holds one, and otherwise in the
+# build's firmware directory, which holds the free opense-basic firmware under
+# that name. Nothing is written to the current directory. The emulator's exit
+# status is the command's.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build-target.sh" build/release Release spectrum48k core machine ui
+release="$root/build/release/ui"
 if [ ! -e spectrum.rom ]; then
-  cp "$(bash "$root/scripts/firmware-path.sh" "$root/build/release")" spectrum.rom
-  echo "spectrum.rom: the opense-basic firmware"
+  cd "$release/firmware"
+  echo "no spectrum.rom here: starting in $PWD with the opense-basic firmware" >&2
 fi
-exec "$root/build/release/ui/spectrum48k"
+exec "$release/spectrum48k"

@@ -12,9 +12,10 @@ trap end_window_session EXIT
 
 # Starts Xvfb on a display of its own (Xvfb picks a free number and writes it
 # to fd 3) and exports DISPLAY; fails when the display does not come up within
-# ten seconds.
+# ten seconds. -noreset keeps the display as it is (its keyboard layout, for
+# one) when its last client disconnects, between two programs run on it.
 start_virtual_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || return 1

@@ -1,22 +1,18 @@
 #include "held_keys.h"
 
-#include "key_map.h"
-
-void THeldKeys::Press(uint32_t scanCode) {
-  const uint8_t virtualKey = VirtualKeyForScanCode(scanCode);
-  if (virtualKey == NoVirtualKey || HeldScanCodes.test(scanCode)) return;
-  HeldScanCodes.set(scanCode);
+void THeldKeys::Press(uint32_t scanCode, uint8_t virtualKey) {
+  if (virtualKey == NoVirtualKey || scanCode >= ScanCodeCount || PressedAs[scanCode] != NoVirtualKey) return;
+  PressedAs[scanCode] = virtualKey;
   ++HeldPerVirtualKey[virtualKey];
 }
 
 void THeldKeys::Release(uint32_t scanCode) {
-  const uint8_t virtualKey = VirtualKeyForScanCode(scanCode);
-  if (virtualKey == NoVirtualKey || !HeldScanCodes.test(scanCode)) return;
-  HeldScanCodes.reset(scanCode);
-  --HeldPerVirtualKey[virtualKey];
+  if (scanCode >= ScanCodeCount || PressedAs[scanCode] == NoVirtualKey) return;
+  --HeldPerVirtualKey[PressedAs[scanCode]];
+  PressedAs[scanCode] = NoVirtualKey;
 }
 
 void THeldKeys::ReleaseAll() {
-  HeldScanCodes.reset();
+  PressedAs.fill(NoVirtualKey);
   HeldPerVirtualKey.fill(0);
 }

@@ -1,5 +1,6 @@
 #include "key_map.h"
 
+#include <Qt>
 #include <array>
 #include <cstddef>
 
@@ -52,4 +53,11 @@ constexpr std::array<uint8_t, ScanCodeCount> KeyTable = BuildKeyTable();
 
 uint8_t VirtualKeyForScanCode(uint32_t scanCode) {
   return scanCode < ScanCodeCount ? KeyTable[scanCode] : NoVirtualKey;
+}
+
+uint8_t VirtualKeyForKeyPress(int qtKey, uint32_t scanCode) {
+  // A key of no position is no key of the keyboard's (a synthesized event).
+  if (scanCode == 0) return NoVirtualKey;
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return uint8_t('A' + (qtKey - Qt::Key_A));
+  return VirtualKeyForScanCode(scanCode);
 }

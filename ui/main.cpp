@@ -1,6 +1,8 @@
 // The emulator's program: the main window and the hidden About box are created,
-// and the main window's first activation starts the machine.
+// and the main window's first activation starts the machine. The program ends
+// with a failure status when the machine never ran.
 #include <QApplication>
+#include <cstdlib>
 
 #include "about_box.h"
 #include "machine.h"
@@ -23,5 +25,8 @@ int main(int argc, char* argv[]) {
   // Without a window manager showing a window does not activate it.
   mainWindow.activateWindow();
   // Closing the main window, once the machine has stopped, ends the loop.
-  return application.exec();
+  const int status = application.exec();
+  // A machine that never ran (its ROM could not be read) is a failure to a
+  // script or a launcher that started the program.
+  return mainWindow.MachineHasRun() ? status : EXIT_FAILURE;
 }

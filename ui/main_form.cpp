@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QScreen>
+#include <algorithm>
 #include <exception>
 
 #include "about_box.h"
@@ -75,6 +77,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The first position is meant for a large screen; on a small one (or one
+  // scaled up) the window would open partly off it.
+  if (Placed) return;
+  Placed = true;
+  KeepOnScreen();
+}
+
 void TForm1::FormActivate() {
   if (Activated) return;
   Activated = true;
@@ -84,6 +95,7 @@ void TForm1::FormActivate() {
   SetRunning(true);
   try {
     StartMachine();
+    HasRun = true;
     SetRunning(false);
   } catch (const std::exception& error) {
     SetRunning(false);
@@ -132,6 +144,18 @@ void TForm1::SetRunning(bool running) {
   Running = running;
   Loadsnapshot1->setEnabled(running);
   Reset1->setEnabled(running);
+}
+
+void TForm1::KeepOnScreen() {
+  const QRect area = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (area.contains(frame)) return;
+  // Back from the right and bottom edges first, so that on a screen smaller
+  // than the window its top-left corner, with the title and menu, shows.
+  const auto fit = [](int start, int length, int areaStart, int areaLength) {
+    return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+  };
+  move(fit(frame.x(), frame.width(), area.x(), area.width()), fit(frame.y(), frame.height(), area.y(), area.height()));
 }
 
 void TForm1::TakeActivationBack() {

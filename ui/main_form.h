@@ -36,6 +36,10 @@ class TForm1 : public QMainWindow {
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
+  // Whether the machine has run and stopped; false after a failed start-up.
+  bool MachineHasRun() const { return HasRun; }
+  // Whether File, Hardware or Help is open.
+  bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
 
   void FormActivate();
   void FormClose();
@@ -48,15 +52,20 @@ class TForm1 : public QMainWindow {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetRunning(bool running);
   // Modal windows hand the activation back; without a window manager nothing
   // else would, and the keys would go nowhere.
   void TakeActivationBack();
+  // Moves the window just enough to be entirely on its screen, if it is not.
+  void KeepOnScreen();
 
   bool Activated = false;
+  bool Placed = false;
   bool Running = false;
+  bool HasRun = false;
 };
 
 // The main window, created at program start.

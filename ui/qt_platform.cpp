@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include "key_map.h"
 #include "machine.h"
 #include "main_form.h"
 
@@ -19,10 +20,15 @@ void TQtPlatform::ProcessMessages() {
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
-    const auto wait = nextFrame - TFramePacer::TClock::now();
-    if (wait <= wait.zero()) break;
-    // Rounded up, so that the wake-up never comes before the frame is due.
-    FrameDueTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    // A menu of the main window runs no loop of its own, unlike a modal
+    // dialog; it holds the machine here all the same, with the timer's
+    // redraw going on, until it closes.
+    if (!MainWindow.MenuOpen()) {
+      const auto wait = nextFrame - TFramePacer::TClock::now();
+      if (wait <= wait.zero()) break;
+      // Rounded up, so that the wake-up never comes before the frame is due.
+      FrameDueTimer.start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   FrameDueTimer.stop();
@@ -56,12 +62,13 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       // which a press of a held key ignores.
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
-        Keys.Press(key->nativeScanCode());
+        Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(key->key(), key->nativeScanCode()));
       }
       break;
     }
     case QEvent::KeyRelease: {
-      // Released wherever the release arrives (an open menu, a dialog).
+      // Released wherever the release arrives (an open menu, a dialog), as
+      // the key it was pressed as.
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat()) Keys.Release(key->nativeScanCode());
       break;

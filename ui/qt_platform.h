@@ -20,7 +20,8 @@ class TQtPlatform final : public QObject, public TPlatform {
 
   // Processes the pending messages, then goes on processing them, waiting
   // rather than spinning, until the next frame is due on the Spectrum's own
-  // 50.08 Hz schedule or the machine is asked to stop.
+  // 50.08 Hz schedule and no menu of the main window is open, or until the
+  // machine is asked to stop.
   void ProcessMessages() override;
   // Keys count only while they are held in the main window while it is active.
   bool IsKeyDown(uint8_t virtualKey) override { return Keys.IsDown(virtualKey); }

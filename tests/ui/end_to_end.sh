@@ -2,7 +2,9 @@
 # The emulator program end to end on a virtual X display: started in an empty
 # directory with the firmware as spectrum.rom, it must show the firmware's
 # start-up screen, take typed keys into BASIC and show the result, come back to
-# the start-up screen on F12, and end with status 0 when its window is closed.
+# the start-up screen on F12, take letters by their labels on a German layout,
+# and end with status 0 when its window is closed. Started without the ROM, it
+# must say why on standard error and end with a failure status.
 # Usage: end_to_end.sh SPECTRUM48K CLOSE_WINDOW SCREEN_CHECK ROM
 set -euo pipefail
 emulator=$1 close_window=$2 screen_check=$3 rom=$4
@@ -22,12 +24,28 @@ cp "$rom" "$work/run/spectrum.rom"
 (cd "$work/run" && exec "$emulator") >"$work/emulator.log" 2>&1 &
 program_pid=$!
 
-window=''
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^ZX Spectrum emulator$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no main window"
+# Prints the id of the window with this title once it is there, for up to ten
+# seconds; fails otherwise.
+find_window() {
+  local id=''
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to ten seconds for the program to end and sets status to its exit
+# status; fails if it is still running.
+wait_for_program() {
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program_pid" 2>/dev/null && return 1
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=''
+}
+
+window=$(find_window 'ZX Spectrum emulator') || fail "no main window"
 
 # Polls the window's picture until it shows the screen, for up to 20 seconds.
 expect_screen() {
@@ -53,11 +71,36 @@ expect_screen result
 press F12
 expect_screen startup
 
+# A German layout swaps the keys labelled Z and Y; the letters follow their
+# labels. SYMBOL SHIFT with P is the quote.
+setxkbmap de || fail "no German keyboard layout"
+for key in p r i n t space; do press "$key"; done
+press Shift_L p
+for key in z y a q; do press "$key"; done
+press Shift_L p
+press Return
+expect_screen word
+setxkbmap us
+
 "$close_window" "$window"
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the emulator is still running after its window was closed"
-status=0
-wait "$program_pid" || status=$?
-program_pid=''
+wait_for_program || fail "the emulator is still running after its window was closed"
 [ "$status" -eq 0 ] || fail "the emulator ended with status $status"
-echo "end to end: start-up screen, typed BASIC, F12 reset and close all as expected"
+
+# Started where there is no spectrum.rom, the program shows the error box and
+# keeps its window open with the machine stopped; standard error names the
+# file by its full path, and the program ends with a failure status.
+mkdir "$work/empty"
+empty=$(cd "$work/empty" && pwd -P)
+(cd "$empty" && exec "$emulator") >"$work/emulator.log" 2>&1 &
+program_pid=$!
+box=$(find_window "$(basename "$emulator")") || fail "no error box without spectrum.rom"
+"$close_window" "$box"
+# The main window takes no close while the box is still up.
+for _ in $(seq 100); do xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
+window=$(find_window 'ZX Spectrum emulator') || fail "no main window after the error box"
+"$close_window" "$window"
+wait_for_program || fail "the emulator is still running after its window was closed"
+[ "$status" -ne 0 ] || fail "the emulator ended with status 0 after it could not start"
+grep -Fxq "$(basename "$emulator"): $empty/spectrum.rom: File not found" "$work/emulator.log" ||
+  fail "no line on standard error naming $empty/spectrum.rom"
+echo "end to end: start-up screen, typed BASIC, F12 reset, a German layout, close, and a failed start all as expected"

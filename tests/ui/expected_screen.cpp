@@ -51,3 +51,5 @@ int DifferingPixels(const QImage& shot, int left, int top, const QImage& expecte
 TScreenText StartupScreenText() { return {{23, " \x7F 1981 Nine Tiles Networks Ltd"}}; }
 
 TScreenText ResultScreenText() { return {{0, "42"}, {23, "OK, 0:1"}}; }
+
+TScreenText WordScreenText() { return {{0, "zyaq"}, {23, "OK, 0:1"}}; }

@@ -18,6 +18,8 @@ QImage ExpectedScreen(const QString& romPath, const TScreenText& text);
 // picture's top-left corner is at (left, top) in the shot.
 int DifferingPixels(const QImage& shot, int left, int top, const QImage& expected);
 
-// opense-basic's screens: just started, and after "print 6*7" with Enter.
+// opense-basic's screens: just started, after "print 6*7" with Enter, and
+// after print "zyaq" with Enter.
 TScreenText StartupScreenText();
 TScreenText ResultScreenText();
+TScreenText WordScreenText();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,14 @@ uint32_t SpectrumFrames() {
   if (!MachineMemory) return 0;
   constexpr int Frames = 0x5C78;
   return MachineMemory[Frames] | MachineMemory[Frames + 1] << 8 | MachineMemory[Frames + 2] << 16;
+}
+
+void ChooseFile(QFileDialog& dialog, const QString& path) {
+  auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(path);
+  // QFileDialog hides accept(); through QDialog it still reads the typed name.
+  static_cast<QDialog&>(dialog).accept();
 }
 
 void SendKey(QWidget* receiver, QEvent::Type type, int key, uint32_t scanCode, Qt::KeyboardModifiers modifiers,

@@ -67,6 +67,9 @@ class TMachineSession {
 // routine once per frame; 0 while no machine exists.
 uint32_t SpectrumFrames();
 
+// Answers the open-file dialog as a user would: types the name, then accepts.
+void ChooseFile(QFileDialog& dialog, const QString& path);
+
 // A key event with the physical key's X key code, as the X server sends it.
 void SendKey(QWidget* receiver, QEvent::Type type, int key, uint32_t scanCode,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);

@@ -1,10 +1,13 @@
 // The main window with the machine running inside it: layout, menu, reset,
 // About box and the ways the program ends.
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QWindow>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -158,6 +161,99 @@ TEST(MainWindow, AboutBoxIsModalStopsTheFramesAndDoesNotRestartTheMachine) {
   session.Run();
 }
 
+// The states in which no frame may run: a menu open, a modal dialog, the
+// error box. Each is brought about from the running machine and held for
+// several ticks of the refresh timer.
+struct TNoFrameState {
+  const char* Name;
+  // Queues the steps that bring the state about.
+  std::function<void(TMachineSession&)> Bring;
+  std::function<bool(TMachineSession&)> Holds;
+  std::function<void(TMachineSession&)> End;
+};
+
+void PrintTo(const TNoFrameState& state, std::ostream* out) { *out << state.Name; }
+
+TNoFrameState MenuOpen(const char* name, QMenu* TForm1::*menu) {
+  return {name,
+          [menu](TMachineSession& session) {
+            // As a click on the menu's title does.
+            session.WhenFirmwareReady("open the menu", [&session, menu] {
+              session.Form.MainMenu1->setActiveAction((session.Form.*menu)->menuAction());
+            });
+          },
+          [menu](TMachineSession& session) { return (session.Form.*menu)->isVisible(); },
+          [menu](TMachineSession& session) { (session.Form.*menu)->hide(); }};
+}
+
+bool ModalOpen(QWidget* widget) { return QApplication::activeModalWidget() == widget; }
+
+const TNoFrameState NoFrameStates[] = {
+    MenuOpen("FileMenu", &TForm1::File1),
+    MenuOpen("HardwareMenu", &TForm1::Hardware1),
+    MenuOpen("HelpMenu", &TForm1::Help1),
+    {"AboutBox",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose About", [&session] { session.Form.About1->trigger(); });
+     },
+     [](TMachineSession& session) { return ModalOpen(&session.About); },
+     [](TMachineSession& session) { session.About.accept(); }},
+    {"OpenFileDialog",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Load", [&session] { session.Form.Loadsnapshot1->trigger(); });
+     },
+     [](TMachineSession& session) { return ModalOpen(session.Form.OpenDialog1); },
+     [](TMachineSession& session) { session.Form.OpenDialog1->reject(); }},
+    {"ErrorBox",
+     [](TMachineSession& session) {
+       const QString path = session.Directory() + "/short.sna";
+       QFile file(path);
+       EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1000, '\0')) == 1000);
+       session.WhenFirmwareReady("choose Load", [&session] { session.Form.Loadsnapshot1->trigger(); });
+       session.Then("choose a short snapshot", [&session] { return ModalOpen(session.Form.OpenDialog1); },
+                    [&session, path] { ChooseFile(*session.Form.OpenDialog1, path); });
+     },
+     [](TMachineSession&) { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+     [](TMachineSession&) { qobject_cast<QMessageBox*>(QApplication::activeModalWidget())->accept(); }},
+};
+
+class MainWindowNoFrames : public testing::TestWithParam<TNoFrameState> {};
+
+TEST_P(MainWindowNoFrames, RunNoFrameWhileTheTimerRedrawsAndResumeWhereTheyStopped) {
+  const TNoFrameState& state = GetParam();
+  TMachineSession session;
+  uint32_t framesAtStart = 0;
+  TZ80Context processorAtStart{};
+  state.Bring(session);
+  session.Then("the state holds", [&] { return state.Holds(session); }, [&] {
+    framesAtStart = SpectrumFrames();
+    processorAtStart = SpectrumProcessor();
+    // The firmware's top line is blank; from now on its first eight pixels are
+    // ink and the next eight paper, which only a redraw can show.
+    const QImage& picture = session.Form.Picture->Picture();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelIndex(0, 0), picture.pixelIndex(8, 0));
+    MachineMemory[0x4000] = 0xFF;
+    MachineMemory[0x4001] = 0x00;
+  });
+  session.After("several ticks of the timer", std::chrono::milliseconds(350), [&] {
+    EXPECT_TRUE(state.Holds(session));
+    EXPECT_EQ(SpectrumFrames(), framesAtStart) << "frames ran";
+    EXPECT_TRUE(SameProcessor(SpectrumProcessor(), processorAtStart)) << "the processor ran";
+    const QImage& picture = session.Form.Picture->Picture();
+    EXPECT_NE(picture.pixelIndex(0, 0), picture.pixelIndex(8, 0)) << "the timer did not redraw";
+    state.End(session);
+  });
+  session.AfterFrames("the machine runs on", 5, [&] {
+    EXPECT_GT(SpectrumFrames(), framesAtStart);
+    session.Form.Exit1Click();
+  });
+  session.Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(MenusAndDialogs, MainWindowNoFrames, testing::ValuesIn(NoFrameStates),
+                         [](const testing::TestParamInfo<TNoFrameState>& info) { return info.param.Name; });
+
 enum class TEnding { ExitCommand, CloseButton };
 
 class MainWindowEnding : public testing::TestWithParam<TEnding> {};
@@ -176,8 +272,12 @@ TEST_P(MainWindowEnding, EndsTheRunLoopAndReleasesTheMemory) {
   EXPECT_FALSE(session.Form.isVisible());
   EXPECT_FALSE(session.Form.MachineRunning());
   EXPECT_EQ(MachineMemory, nullptr);
-  // The refresh timer goes on ticking with nothing to draw.
+  // The refresh timer may still tick with the memory gone: it draws nothing,
+  // and the last picture stays as it was.
+  const QImage lastPicture = session.Form.Picture->Picture();
+  ASSERT_FALSE(lastPicture.isNull());
   session.Form.Timer1Timer();
+  EXPECT_EQ(session.Form.Picture->Picture().cacheKey(), lastPicture.cacheKey()) << "a picture was drawn without a machine";
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitAndCloseButton, MainWindowEnding,

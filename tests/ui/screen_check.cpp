@@ -1,16 +1,20 @@
 // Checks a screenshot of the emulator's window against one of the firmware's
 // screens: finds the unscaled picture below the menu bar and compares every pixel.
-// Usage: screen_check SHOT.png ROM startup|result
+// Usage: screen_check SHOT.png ROM startup|result|word
 #include <QImage>
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "expected_screen.h"
 
 int main(int argc, char* argv[]) {
-  if (argc != 4 || (std::strcmp(argv[3], "startup") != 0 && std::strcmp(argv[3], "result") != 0)) {
-    std::fprintf(stderr, "usage: %s SHOT.png ROM startup|result\n", argv[0]);
+  const std::map<std::string, std::function<TScreenText()>> screens = {
+      {"startup", StartupScreenText}, {"result", ResultScreenText}, {"word", WordScreenText}};
+  if (argc != 4 || !screens.contains(argv[3])) {
+    std::fprintf(stderr, "usage: %s SHOT.png ROM startup|result|word\n", argv[0]);
     return 2;
   }
   try {
@@ -19,7 +23,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "cannot read the screenshot %s\n", argv[1]);
       return 2;
     }
-    const TScreenText text = std::strcmp(argv[3], "startup") == 0 ? StartupScreenText() : ResultScreenText();
+    const TScreenText text = screens.at(argv[3])();
     const QImage expected = ExpectedScreen(QString::fromLocal8Bit(argv[2]), text);
     // The picture is at the left edge of the window, right below the menu bar.
     int fewest = expected.width() * expected.height();
