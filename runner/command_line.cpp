@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -116,6 +117,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     if (extension != ".sna" && extension != ".z80") {
       throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
     }
+    o.SnapshotFormat = extension == ".z80" ? TSnapshotFormat::Z80 : TSnapshotFormat::Sna;
   }
   if (o.Diff && !o.Compare) throw BadInput("--diff", "needs --compare, the picture to compare with");
   std::vector<std::string> outputs;

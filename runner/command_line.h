@@ -26,10 +26,14 @@ struct TKeyHold {
   int Frames;
 };
 
+// A snapshot's format, by its name: .z80, or .sna (any case).
+enum class TSnapshotFormat { Sna, Z80 };
+
 struct TRunOptions {
   bool Help = false;
   std::string Rom;
   std::optional<std::string> Snapshot;
+  TSnapshotFormat SnapshotFormat = TSnapshotFormat::Sna;
   int Frames = Defaults::Frames;
   std::optional<std::vector<TKeyStroke>> Typing;
   int TypeAt = Defaults::TypeAt;

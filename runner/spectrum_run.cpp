@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,15 +63,6 @@ void InstallWatch() {
   c.FrameHook = RunnerFrameHook;
 }
 
-bool EndsIn(const std::string& path, const char* extension) {
-  const std::size_t length = std::strlen(extension);
-  if (path.size() < length) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - length + i])) != extension[i]) return false;
-  }
-  return true;
-}
-
 void CheckRom(const std::string& path) {
   uint64_t size = 0;
   try {
@@ -110,9 +100,9 @@ uint8_t CheckSna(const std::string& path) {
 }
 
 // Loads the snapshot into the running machine and returns its border colour.
-uint8_t LoadSnapshotFile(const std::string& path, uint8_t snaBorder) {
+uint8_t LoadSnapshotFile(const std::string& path, TSnapshotFormat format, uint8_t snaBorder) {
   try {
-    if (EndsIn(path, ".z80")) return LoadZ80Snapshot(path);
+    if (format == TSnapshotFormat::Z80) return LoadZ80Snapshot(path);
     LoadSnapshot();
     return snaBorder;
   } catch (const EZ80SnapshotError& error) {
@@ -153,8 +143,9 @@ void WriteStandardOutput(const std::string& text) {
 int RunSpectrum(const TRunOptions& o) {
   CheckRom(o.Rom);
   uint8_t snaBorder = 0;
-  if (o.Snapshot && !EndsIn(*o.Snapshot, ".z80")) snaBorder = CheckSna(*o.Snapshot);
-  if (o.Snapshot && EndsIn(*o.Snapshot, ".z80")) CheckInputFile(*o.Snapshot);
+  if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Sna) snaBorder = CheckSna(*o.Snapshot);
+  // A .z80 is read whole and checked by its loader.
+  if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Z80) CheckInputFile(*o.Snapshot);
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
@@ -188,7 +179,7 @@ int RunSpectrum(const TRunOptions& o) {
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
     Z80RunFrame(SpectrumContextNumber);
-    Watch.Border = LoadSnapshotFile(*o.Snapshot, snaBorder);
+    Watch.Border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
     InstallWatch();
   }
   Watch.ExitPort = o.ExitPort;
