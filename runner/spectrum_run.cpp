@@ -53,10 +53,15 @@ void RunnerPortOut(uint8_t value, uint16_t port) {
   SpectrumPortOut(value, port);
 }
 
+// After the exit OUT the frame ends with neither a keyboard sample nor an
+// interrupt, which would change the state the run ends with.
 void RunnerFrameHook() {
   if (!Watch.ExitByte) ScanKeyboard();
 }
 
+// On top of the machine's own hooks, which the two hooks above call on to.
+// Installed after the reset and again after a load, so that whatever a loader
+// does, the run's hooks are the ones in place.
 void InstallWatch() {
   TZ80Context& c = SpectrumProcessor();
   c.PortOutHook = RunnerPortOut;
