@@ -65,8 +65,8 @@ void SetupMachine() {
   SetupPalette();
 }
 
-void LoadRom() {
-  TBinaryFile rom(RomFileName);
+void LoadRom(const std::string& path) {
+  TBinaryFile rom(path);
   rom.ReadExactly(MachineMemory, RomSize);
   rom.Close();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform.h"
 #include "z80.h"
@@ -36,7 +37,8 @@ TPlatform& Platform();
 
 void StartMachine();
 void SetupMachine();
-void LoadRom();
+// Reads the ROM image into 0x0000-0x3FFF; the window always reads RomFileName.
+void LoadRom(const std::string& path = RomFileName);
 void ResetMachine();
 void RunMachine();
 

@@ -1,0 +1,57 @@
+// The runner's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "typing.h"
+
+inline constexpr const char* ProgramName = "spectrum48k-run";
+
+namespace Defaults {
+inline constexpr int Frames = 250;
+inline constexpr int TypeAt = 100;
+inline constexpr int HoldFrames = 4;
+inline constexpr int GapFrames = 5;
+inline constexpr int EnterGapFrames = 50;
+inline constexpr int Scale = 1;
+}  // namespace Defaults
+
+// One --key: a key held down from a frame for a number of frames.
+struct TKeyHold {
+  int From;
+  uint8_t Key;
+  int Frames;
+};
+
+// A snapshot's format, by its name: .z80, or .sna (any case).
+enum class TSnapshotFormat { Sna, Z80 };
+
+struct TRunOptions {
+  bool Help = false;
+  std::string Rom;
+  std::optional<std::string> Snapshot;
+  TSnapshotFormat SnapshotFormat = TSnapshotFormat::Sna;
+  int Frames = Defaults::Frames;
+  std::optional<std::vector<TKeyStroke>> Typing;
+  int TypeAt = Defaults::TypeAt;
+  int HoldFrames = Defaults::HoldFrames;
+  int GapFrames = Defaults::GapFrames;
+  int EnterGapFrames = Defaults::EnterGapFrames;
+  std::vector<TKeyHold> Keys;
+  std::optional<std::string> Screenshot;
+  int Scale = Defaults::Scale;
+  std::optional<std::string> Compare;
+  std::optional<std::string> Diff;
+  std::optional<uint8_t> ExitPort;
+  bool Text = false;
+  bool Border = false;
+  std::optional<std::string> SaveSnapshot;
+};
+
+// Raises ERunError with the bad input status for anything it cannot use.
+TRunOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();

@@ -1,0 +1,33 @@
+// Which Spectrum keys are down in which frame: the typed text, one stroke
+// after another, and the --key holds.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "command_line.h"
+#include "typing.h"
+
+struct TTypingPace {
+  int TypeAt;
+  int HoldFrames;  // each stroke is held this long
+  int GapFrames;   // then every key is up this long
+  int EnterGapFrames;  // or this long after ENTER, while the ROM takes the line
+};
+
+class TKeySchedule {
+ public:
+  TKeySchedule(const std::vector<TKeyStroke>& strokes, const TTypingPace& pace, const std::vector<TKeyHold>& holds);
+
+  // The frame after the last stroke's gap; 0 with nothing to type.
+  int64_t TypingEnd() const { return Starts.empty() ? 0 : Starts.back(); }
+  // The keys down in the frame, by virtual-key code.
+  std::bitset<256> KeysDownIn(int64_t frame) const;
+
+ private:
+  std::vector<TKeyStroke> Strokes;
+  std::vector<int64_t> Starts;  // each stroke's first frame, then the end of the typing
+  int64_t HoldFrames;
+  std::vector<TKeyHold> Holds;
+};

@@ -1,0 +1,15 @@
+// The screen as text: each 8x8 cell of the picture matched against the
+// character set of the ROM in the machine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr int TextRows = 24;
+inline constexpr int TextColumns = 32;
+
+// Reads ScreenBuffer, which the caller has rendered. A cell shows a character
+// when its ink pixels, or its paper pixels, draw that character's glyph; a
+// cell that shows none reads "?". Characters the Spectrum's set has in place
+// of ASCII's (the up arrow, the pound and copyright signs) come in UTF-8.
+std::vector<std::string> ScreenText();

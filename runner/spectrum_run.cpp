@@ -1,0 +1,240 @@
+#include "spectrum_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "binary_file.h"
+#include "display.h"
+#include "input_files.h"
+#include "io_error.h"
+#include "key_schedule.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "output_files.h"
+#include "picture.h"
+#include "progress.h"
+#include "run_error.h"
+#include "runner_platform.h"
+#include "screen_text.h"
+#include "snapshot.h"
+#include "snapshot_writer.h"
+#include "z80_snapshot.h"
+
+namespace {
+
+constexpr uint64_t LargestReferenceFile = 64 << 20;
+constexpr std::size_t SnaBorderOffset = 26;
+
+// What the runner's hooks keep track of while the machine runs.
+struct TRunWatch {
+  uint8_t Border = 0;
+  std::optional<uint8_t> ExitPort;  // armed once the program to run is in place
+  std::optional<uint8_t> ExitByte;
+};
+TRunWatch Watch;
+
+// The ULA takes the border colour from every OUT to an even port.
+void RunnerPortOut(uint8_t value, uint16_t port) {
+  if ((port & 1) == 0) Watch.Border = value & 7;
+  if (Watch.ExitPort && !Watch.ExitByte && (port & 0xFF) == *Watch.ExitPort) {
+    Watch.ExitByte = value;
+    // The run ends with the state this OUT leaves: it is the frame's last
+    // instruction, and no interrupt is taken after it.
+    TZ80Context& c = SpectrumProcessor();
+    c.Cycles = c.FrameLength;
+    c.IntAccepted = 1;
+  }
+  SpectrumPortOut(value, port);
+}
+
+// After the exit OUT the frame ends with neither a keyboard sample nor an
+// interrupt, which would change the state the run ends with.
+void RunnerFrameHook() {
+  if (!Watch.ExitByte) ScanKeyboard();
+}
+
+// On top of the machine's own hooks, which the two hooks above call on to.
+// Installed after the reset and again after a load, so that whatever a loader
+// does, the run's hooks are the ones in place.
+void InstallWatch() {
+  TZ80Context& c = SpectrumProcessor();
+  c.PortOutHook = RunnerPortOut;
+  c.FrameHook = RunnerFrameHook;
+}
+
+void CheckRom(const std::string& path) {
+  uint64_t size = 0;
+  try {
+    size = CheckInputFile(path);
+  } catch (const ERunError&) {
+    if (path == RomFileName && access(path.c_str(), F_OK) != 0) {
+      throw BadInput(path, std::string("no such file in the current directory; copy a 48K ROM there under that name, "
+                                       "or give one with --rom FILE (the free one: --rom ") +
+                               FIRMWARE_PATH + ")");
+    }
+    throw;
+  }
+  if (size < RomSize) {
+    throw BadInput(path, "too short for a 48K ROM image: " + std::to_string(size) + " bytes, it needs " +
+                             std::to_string(RomSize));
+  }
+}
+
+// The border byte of a .sna, which the loader itself has no use for.
+uint8_t CheckSna(const std::string& path) {
+  const uint64_t size = CheckInputFile(path);
+  if (size < SnapshotFileSize) {
+    throw BadInput(path, "too short for a 48K .sna snapshot: " + std::to_string(size) + " bytes, it needs " +
+                             std::to_string(SnapshotFileSize));
+  }
+  uint8_t header[SnapshotHeaderSize];
+  try {
+    TBinaryFile file(path);
+    file.ReadExactly(header, sizeof header);
+    file.Close();
+  } catch (const EInOutError& error) {
+    throw BadInput(path, std::string("cannot be read: ") + error.what());
+  }
+  return header[SnaBorderOffset] & 7;
+}
+
+// Loads the snapshot into the running machine and returns its border colour.
+uint8_t LoadSnapshotFile(const std::string& path, TSnapshotFormat format, uint8_t snaBorder) {
+  try {
+    if (format == TSnapshotFormat::Z80) return LoadZ80Snapshot(path);
+    LoadSnapshot();
+    return snaBorder;
+  } catch (const EZ80SnapshotError& error) {
+    throw BadInput(path, error.what());
+  } catch (const EInOutError& error) {
+    throw BadInput(path, std::string("cannot be loaded: ") + error.what());
+  }
+}
+
+// The machine's memory for the length of the run.
+class TMemory {
+ public:
+  TMemory() : Block(MachineMemorySize) { MachineMemory = Block.data(); }
+  ~TMemory() { MachineMemory = nullptr; }
+  TMemory(const TMemory&) = delete;
+  TMemory& operator=(const TMemory&) = delete;
+
+ private:
+  std::vector<uint8_t> Block;
+};
+
+class TPlatformInUse {
+ public:
+  explicit TPlatformInUse(TPlatform& platform) { SetPlatform(&platform); }
+  ~TPlatformInUse() { SetPlatform(nullptr); }
+  TPlatformInUse(const TPlatformInUse&) = delete;
+  TPlatformInUse& operator=(const TPlatformInUse&) = delete;
+};
+
+void WriteStandardOutput(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw OutputFailure("standard output", std::string("cannot be written: ") + std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+int RunSpectrum(const TRunOptions& o) {
+  CheckRom(o.Rom);
+  uint8_t snaBorder = 0;
+  if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Sna) snaBorder = CheckSna(*o.Snapshot);
+  // A .z80 is read whole and checked by its loader.
+  if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Z80) CheckInputFile(*o.Snapshot);
+  std::optional<TRgbImage> reference;
+  if (o.Compare) {
+    const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
+    try {
+      reference = DecodePng(file, ScreenWidth * o.Scale, ScreenHeight * o.Scale);
+    } catch (const std::runtime_error& error) {
+      throw BadInput(*o.Compare, error.what());
+    }
+  }
+  TOutputFiles files;
+  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot}) {
+    if (*output) files.Reserve(**output);
+  }
+
+  const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
+                              {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  TRunnerPlatform platform(schedule, o.Snapshot);
+  TPlatformInUse platformInUse(platform);
+  TMemory memory;
+  try {
+    LoadRom(o.Rom);
+  } catch (const EInOutError& error) {
+    throw BadInput(o.Rom, std::string("cannot be read: ") + error.what());
+  }
+  SetupPalette();
+  ResetMachine();
+  Watch = TRunWatch{};
+  InstallWatch();
+  if (o.Snapshot) {
+    // The snapshot goes in once the machine has run, as with the window's
+    // File menu: the first frame's keyboard sample is the program's first.
+    platform.SampleKeysFor(0);
+    Z80RunFrame(SpectrumContextNumber);
+    Watch.Border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
+    InstallWatch();
+  }
+  Watch.ExitPort = o.ExitPort;
+
+  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
+  {
+    TProgress progress(totalFrames);
+    const TZ80Context& processor = SpectrumProcessor();
+    for (int64_t frame = 0; frame < totalFrames && !Watch.ExitByte; ++frame) {
+      platform.SampleKeysFor(frame + 1);
+      Z80RunFrame(SpectrumContextNumber);
+      if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
+        std::fprintf(stderr, "%s: frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here\n",
+                     ProgramName, static_cast<long long>(frame), processor.PC);
+        break;
+      }
+      progress.Frame(frame);
+    }
+  }
+
+  RenderScreen();
+  std::string standardOutput;
+  if (o.Text) {
+    for (const std::string& line : ScreenText()) standardOutput += line + "\n";
+  }
+  int status = Watch.ExitByte.value_or(ExitStatus::Success);
+  if (o.Screenshot || o.Compare) {
+    const TRgbImage picture = ScreenPicture(o.Scale);
+    if (o.Screenshot) files.Write(*o.Screenshot, EncodePng(picture));
+    if (reference) {
+      const TComparison comparison = ComparePictures(picture, *reference);
+      standardOutput += "differing pixels: " + std::to_string(comparison.DifferingPixels);
+      if (comparison.DifferingPixels > 0) {
+        standardOutput += " in x " + std::to_string(comparison.Left) + "-" + std::to_string(comparison.Right) + ", y " +
+                          std::to_string(comparison.Top) + "-" + std::to_string(comparison.Bottom);
+        status = ExitStatus::PicturesDiffer;
+      }
+      standardOutput += "\n";
+      if (o.Diff) files.Write(*o.Diff, EncodePng(comparison.Difference));
+    }
+  }
+  if (o.SaveSnapshot) {
+    try {
+      files.Write(*o.SaveSnapshot, SnapshotOfMachine(Watch.Border));
+    } catch (const ESnapshotWriteError& error) {
+      throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
+    }
+  }
+  if (o.Border) standardOutput += "border " + std::to_string(Watch.Border) + "\n";
+  WriteStandardOutput(standardOutput);
+  files.Commit();
+  return status;
+}

@@ -1,0 +1,121 @@
+// Every bad input, and every output that cannot be written, ends the run with
+// one plain message, its exit status, and no output file at all.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "runner_test_support.h"
+#include "z80_file_builder.h"
+
+namespace {
+
+struct TBadCase {
+  std::vector<std::string> Arguments;
+  const char* Message;  // what follows "spectrum48k-run: "
+  int Status;
+};
+
+class BadInput : public RunnerTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory("games");
+    WriteFile("short.rom", std::vector<uint8_t>(100));
+    WriteFile("short.sna", std::vector<uint8_t>(27));
+    WriteFile("good.sna", ProgramSnapshot({0x18, 0xFE}).Bytes());
+    TSnapshot lowStack = ProgramSnapshot({0x18, 0xFE});
+    lowStack.SP = 0x3FFF;  // popping PC leaves SP at 0x4001: no RAM below it for PC
+    WriteFile("low-stack.sna", lowStack.Bytes());
+    WriteFile("game.tap", std::vector<uint8_t>(100));
+    WriteFile("128k.z80", Z80File(TSnapshot(), {3, true, 54, 4}));
+    WriteFile("junk.z80", std::vector<uint8_t>(10, 0x41));
+    WriteFile("text.png", std::vector<uint8_t>(500, 'x'));
+    TRgbImage small{10, 10, std::vector<uint8_t>(300, 0)};
+    WriteFile("small.png", EncodePng(small));
+    std::vector<uint8_t> full = EncodePng(TRgbImage{256, 192, std::vector<uint8_t>(256 * 192 * 3, 0)});
+    full.resize(full.size() / 2);
+    WriteFile("cut.png", full);
+  }
+};
+
+TEST_F(BadInput, EachGivesItsMessageAndStatusAndWritesNothing) {
+  const std::string rom = Rom;
+  const std::vector<std::string> outputs = {"--screenshot", "shot.png", "--save-snapshot", "saved.sna"};
+  const TBadCase cases[] = {
+      {{"--frobnicate"}, "--frobnicate: no such option (see --help)", 2},
+      {{"--rom", rom, "--frames"}, "--frames: needs a value (see --help)", 2},
+      {{"--rom", rom, "--frames", "ten"}, "--frames: 'ten' is not a whole number from 0 to 1000000000", 2},
+      {{"--rom", rom, "--frames=-5"}, "--frames: '-5' is not a whole number from 0 to 1000000000", 2},
+      {{"--rom", rom, "--frames", "12x"}, "--frames: '12x' is not a whole number from 0 to 1000000000", 2},
+      {{"--rom", rom, "--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16", 2},
+      {{"--rom", rom, "--type-hold", "0"}, "--type-hold: '0' is not a whole number from 1 to 1000", 2},
+      {{"--rom", rom, "--exit-port", "256"}, "--exit-port: '256' is not a whole number from 0 to 255", 2},
+      {{"--rom", rom, "--exit-port", "0x1FF"}, "--exit-port: '0x1FF' is not a port number from 0 to 255 (or 0x00 to 0xFF)", 2},
+      {{"--rom", rom, "--key", "10:Q"}, "--key: '10:Q' is not FRAME:KEY:FRAMES, such as 300:ENTER:4", 2},
+      {{"--rom", rom, "--key", "10:ESC:3"},
+       "--key: 'ESC' is not a key: use A-Z, 0-9, ENTER, CAPS, SYMBOL, SPACE, K-UP, K-DOWN, K-LEFT, K-RIGHT or K-FIRE", 2},
+      {{"--rom", rom, "--key", "10:A:0"}, "--key: '0' is not a whole number from 1 to 1000000000", 2},
+      {{"--rom", rom, "--type", "caf\xC3\xA9"}, "--type: the byte 0xC3 has no key on the Spectrum", 2},
+      {{"--rom", rom, "--type", "a\tb"}, "--type: the byte 0x09 has no key on the Spectrum", 2},
+      {{"--rom", rom, "--type", "x\\q"}, "--type: \\q is not an escape: \\n is ENTER and \\\\ a backslash", 2},
+      {{"--rom", rom, "--type", "x\\"}, "--type: the text ends in a lone backslash; write \\\\ for a backslash", 2},
+      {{"--rom", rom, "--text=yes"}, "--text: takes no value", 2},
+      {{}, "spectrum.rom: no such file in the current directory; copy a 48K ROM there under that name, or give one with "
+           "--rom FILE (the free one: --rom " OPENSE_ROM_PATH ")", 2},
+      {{"--rom", "missing.rom"}, "missing.rom: no such file", 2},
+      {{"--rom", "games"}, "games: is a directory, not a file", 2},
+      {{"--rom", "/dev/null"}, "/dev/null: is not a regular file", 2},
+      {{"--rom", "short.rom"}, "short.rom: too short for a 48K ROM image: 100 bytes, it needs 16384", 2},
+      {{"--rom", rom, "game.tap"}, "game.tap: not a snapshot's name: it must end in .sna or .z80", 2},
+      {{"--rom", rom, "missing.sna"}, "missing.sna: no such file", 2},
+      {{"--rom", rom, "games/"}, "games/: not a snapshot's name: it must end in .sna or .z80", 2},
+      {{"--rom", rom, "short.sna"}, "short.sna: too short for a 48K .sna snapshot: 27 bytes, it needs 49179", 2},
+      {{"--rom", rom, "good.sna", "short.sna"}, "short.sna: a second snapshot; give one at most", 2},
+      {{"--rom", rom, "128k.z80"}, "128k.z80: a 128K Spectrum snapshot; only 48K snapshots load", 2},
+      {{"--rom", rom, "junk.z80"}, "junk.z80: too short for a .z80 snapshot: 10 bytes, the header alone is 30", 2},
+      {{"--rom", rom, "--compare", "missing.png"}, "missing.png: no such file", 2},
+      {{"--rom", rom, "--compare", "text.png"}, "text.png: not a PNG file", 2},
+      {{"--rom", rom, "--compare", "small.png"}, "small.png: the picture is 10x10; it must be 256x192", 2},
+      {{"--rom", rom, "--compare", "cut.png"}, "cut.png: not a readable PNG: the file ends early", 2},
+      {{"--rom", rom, "--diff", "d.png"}, "--diff: needs --compare, the picture to compare with", 2},
+      {{"--rom", rom, "--compare", "small.png", "--screenshot", "a.png", "--diff", "a.png"},
+       "a.png: given as two outputs; each output needs a file of its own", 2},
+      {{"--rom", rom, "--screenshot", "missing/shot.png"}, "missing/shot.png: cannot be written: No such file or directory", 3},
+      {{"--rom", rom, "--screenshot", "games"}, "games: is a directory", 3},
+      {{"--rom", rom, "--screenshot", "games/"}, "games/: names a directory, not a file", 3},
+      {{"--rom", rom, "low-stack.sna", "--frames", "0", "--save-snapshot", "saved.sna", "--screenshot", "shot.png"},
+       "saved.sna: cannot be written: the stack pointer 0x4001 leaves no RAM below it to hold PC", 3},
+  };
+  for (const TBadCase& c : cases) {
+    const std::set<std::string> before = DirectoryEntries(".");
+    std::vector<std::string> arguments = c.Arguments;
+    const TRunResult run = RunRunner(arguments);
+    const std::string shown = testing::PrintToString(c.Arguments);
+    EXPECT_EQ(run.Err, std::string("spectrum48k-run: ") + c.Message + "\n") << shown;
+    EXPECT_EQ(run.Status, c.Status) << shown;
+    EXPECT_EQ(run.Out, "") << shown;
+    EXPECT_EQ(DirectoryEntries("."), before) << shown << ": a failed run leaves no file";
+  }
+}
+
+TEST_F(BadInput, StandardOutputThatCannotBeWrittenFailsTheRun) {
+  const TRunResult run = RunRunner({"--rom", Rom, "--frames", "1", "--text", "--screenshot", "shot.png"}, "/dev/full");
+  EXPECT_EQ(run.Status, 3);
+  EXPECT_EQ(run.Err, "spectrum48k-run: standard output: cannot be written: No space left on device\n");
+  EXPECT_FALSE(std::filesystem::exists("shot.png"));
+}
+
+TEST_F(BadInput, HelpListsEveryOptionAndExitStatus) {
+  const TRunResult run = RunRunner({"--help"});
+  EXPECT_EQ(run.Status, 0);
+  for (const char* option : {"--rom", "--frames N", "--type TEXT", "--type-at", "--type-hold", "--type-gap", "--type-enter-gap",
+                             "--key", "--exit-port", "--text", "--screenshot", "--scale", "--compare", "--diff",
+                             "--save-snapshot", "--border", "two bytes below SP", "(default: 250)", "2  bad input",
+                             "3  an output could not be written", "1  --compare", "keyword"}) {
+    EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
