@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the packages of the given dependency groups, then configures
-# BUILD_DIR (relative to the source tree) with BUILD_TYPE and builds TARGET in
+# BUILD_DIR (relative to the source tree) with BUILD_TYPE and builds TARGETS in
 # it, on at most 8 jobs.
-# Usage: scripts/build-target.sh BUILD_DIR BUILD_TYPE TARGET GROUP...
+# Usage: scripts/build-target.sh BUILD_DIR BUILD_TYPE TARGET[,TARGET...] GROUP...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=$1 build_type=$2 target=$3
+build_dir=$1 build_type=$2
+IFS=, read -ra targets <<<"$3"
 shift 3
 bash scripts/install-deps.sh "$@"
 source scripts/build-jobs.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$build_dir" -j "$build_jobs" --target "$target"
+cmake --build "$build_dir" -j "$build_jobs" --target "${targets[@]}"

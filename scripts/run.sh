@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the emulator needs, builds it (Release, in build/release) and
-# starts it. The emulator reads spectrum.rom from its working directory: it
-# starts in the current directory when that holds one, and otherwise in the
-# build's firmware directory, which holds the free opense-basic firmware under
+# Installs what the emulator needs, builds it and the headless runner
+# spectrum48k-run (Release, in build/release) and starts the emulator. The
+# emulator reads spectrum.rom from its working directory: it starts in the
+# current directory when that holds one, and otherwise in the build's firmware
+# directory, which holds the free opense-basic firmware under
 # that name. Nothing is written to the current directory. The emulator's exit
 # status is the command's.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/build-target.sh" build/release Release spectrum48k core machine ui
+bash "$root/scripts/build-target.sh" build/release Release spectrum48k,spectrum48k-run core machine ui runner
 release="$root/build/release/ui"
 if [ ! -e spectrum.rom ]; then
   cd "$release/firmware"
