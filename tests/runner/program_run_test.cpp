@@ -1,8 +1,12 @@
 // The runner on small programs of the test's own: how a program ends the
-// run, the border, held keys frame by frame, and .z80 files turned into .sna.
+// run, saved states that run on, the border, held keys frame by frame, and
+// .z80 files turned into .sna.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "runner_test_support.h"
 #include "z80_file_builder.h"
@@ -48,6 +52,65 @@ TEST_F(Program, HaltWithInterruptsOffEndsTheRunWithANote) {
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "spectrum48k-run: frame 0: HALT at 0x8001 with interrupts disabled can never continue; the run ends here\n");
   EXPECT_EQ(SnaPc(FileText("end.sna")), 0x8001) << "PC stays on the HALT";
+
+  // Loaded, the saved state halts again at once and saves as the same file.
+  const TRunResult again = RunRunner({"--rom", Rom, "end.sna", "--save-snapshot", "again.sna"});
+  EXPECT_EQ(again.Status, 0);
+  EXPECT_EQ(again.Err, run.Err);
+  EXPECT_TRUE(FileText("again.sna") == FileText("end.sna"));
+}
+
+// IM 2 through a table at 0x9000 to a handler at 0x9191 that counts the
+// interrupts into an attribute and the border, while the main loop keeps
+// changing the bitmap.
+TSnapshot Im2Snapshot() {
+  TSnapshot s = ProgramSnapshot({
+      0x21, 0x00, 0x40,  // 8000 LD HL,0x4000
+      0x34,              // 8003 loop: INC (HL)
+      0x23,              // 8004 INC HL
+      0x7C,              // 8005 LD A,H
+      0xFE, 0x58,        // 8006 CP 0x58
+      0x20, 0xF9,        // 8008 JR NZ,loop
+      0x18, 0xF4,        // 800A JR 8000
+  });
+  std::fill(&s.At(0x9000), &s.At(0x9101), 0x91);
+  const uint8_t handler[] = {
+      0xF5,              // PUSH AF
+      0x3A, 0x01, 0x58,  // LD A,(0x5801)
+      0x3C,              // INC A
+      0x32, 0x01, 0x58,  // LD (0x5801),A
+      0xE6, 0x07,        // AND 7
+      0xD3, 0xFE,        // OUT (0xFE),A
+      0xF1,              // POP AF
+      0xFB,              // EI
+      0xED, 0x4D,        // RETI
+  };
+  std::copy(std::begin(handler), std::end(handler), &s.At(0x9191));
+  s.I = 0x90;
+  s.Mode = 2;
+  s.Interrupt = 0x04;  // interrupts on
+  return s;
+}
+
+TEST_F(Program, SavedSnapshotRunsOnAsTheRunWithoutASave) {
+  WriteFile("im2.sna", Im2Snapshot().Bytes());
+  const std::vector<std::string> outputs = {"--border", "--save-snapshot", "end.sna", "--screenshot", "end.png"};
+  std::vector<std::string> whole = {"--rom", Rom, "im2.sna", "--frames", "12"};
+  whole.insert(whole.end(), outputs.begin(), outputs.end());
+  const TRunResult unsaved = RunRunner(whole);
+  ASSERT_EQ(unsaved.Status, 0) << unsaved.Err;
+  const std::string unsavedSna = FileText("end.sna"), unsavedPng = FileText("end.png");
+
+  const TRunResult first = RunRunner({"--rom", Rom, "im2.sna", "--frames", "7", "--save-snapshot", "middle.sna"});
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  std::vector<std::string> rest = {"--rom", Rom, "middle.sna", "--frames", "5"};
+  rest.insert(rest.end(), outputs.begin(), outputs.end());
+  const TRunResult resumed = RunRunner(rest);
+  ASSERT_EQ(resumed.Status, 0) << resumed.Err;
+  EXPECT_EQ(resumed.Out, unsaved.Out) << "the border";
+  EXPECT_NE(FileText("middle.sna"), unsavedSna) << "the program changes the state between the two";
+  EXPECT_TRUE(FileText("end.sna") == unsavedSna) << "memory and registers";
+  EXPECT_TRUE(FileText("end.png") == unsavedPng) << "the picture";
 }
 
 TEST_F(Program, BorderIsTheLastColourWrittenToAnEvenPort) {
