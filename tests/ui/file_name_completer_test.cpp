@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -55,8 +56,15 @@ TEST(FileNameCompleter, ReturnOnTheListedNameLeavesNoListOpen) {
     ASSERT_NE(name, nullptr);
     name->setFocus();
     // Typed key by key, as a user does, so that the completer follows.
-    for (const QChar character : path) SendKeyText(name, Qt::Key_unknown, QString(character));
+    for (const QChar character : path.chopped(1)) SendKeyText(name, Qt::Key_unknown, QString(character));
   });
+  // The dialog reads a directory's names on a thread of its own, and the
+  // completer looks only at the names read when a key is typed: the last key
+  // waits until the directory is read, as a user's would.
+  session.Then("the dialog has read the directory", [&] {
+    const QFileSystemModel* files = form.OpenDialog1->findChild<QFileSystemModel*>();
+    return files && files->rowCount(files->index(session.Directory())) > 0;
+  }, [&] { SendKeyText(name, Qt::Key_unknown, QString(path.back())); });
   session.Then("the completer lists the file",
                [&] { return name && name->completer() && name->completer()->popup()->isVisible(); }, [&] {
                  // The list has the keyboard while it is shown: Return goes to it.
