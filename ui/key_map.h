@@ -16,6 +16,6 @@ inline constexpr uint8_t NoVirtualKey = 0;
 // or Num Lock are doing.
 uint8_t VirtualKeyForScanCode(uint32_t scanCode);
 
-// The key of a press: qtKey is the Qt key the layout gives it (Qt::Key_A to
+// The key of a press: qtKey is the label the layout gives it (Qt::Key_A to
 // Qt::Key_Z for a letter, in either case), scanCode its position.
 uint8_t VirtualKeyForKeyPress(int qtKey, uint32_t scanCode);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 
+#include "key_label.h"
 #include "key_map.h"
 #include "machine.h"
 #include "main_form.h"
@@ -62,7 +63,7 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       // which a press of a held key ignores.
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
-        Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(key->key(), key->nativeScanCode()));
+        Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(KeyLabel(*key), key->nativeScanCode()));
       }
       break;
     }

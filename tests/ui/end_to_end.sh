@@ -72,11 +72,13 @@ press F12
 expect_screen startup
 
 # A German layout swaps the keys labelled Z and Y; the letters follow their
-# labels. SYMBOL SHIFT with P is the quote.
+# labels, also with AltGr (ISO_Level3_Shift) held, which makes other characters
+# of them (an arrow of Z, "@" of Q). SYMBOL SHIFT with P is the quote.
 setxkbmap de || fail "no German keyboard layout"
 for key in p r i n t space; do press "$key"; done
 press Shift_L p
 for key in z y a q; do press "$key"; done
+for key in z y a q; do press ISO_Level3_Shift "$key"; done
 press Shift_L p
 press Return
 expect_screen word

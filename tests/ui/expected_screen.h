@@ -19,7 +19,7 @@ QImage ExpectedScreen(const QString& romPath, const TScreenText& text);
 int DifferingPixels(const QImage& shot, int left, int top, const QImage& expected);
 
 // opense-basic's screens: just started, after "print 6*7" with Enter, and
-// after print "zyaq" with Enter.
+// after print "zyaqzyaq" with Enter.
 TScreenText StartupScreenText();
 TScreenText ResultScreenText();
 TScreenText WordScreenText();

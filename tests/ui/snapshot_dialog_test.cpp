@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "machine.h"
@@ -105,8 +106,16 @@ TEST(SnapshotDialog, TruncatedSnapshotIsReportedAndTheMachineRunsOnUnchanged) {
     form.Loadsnapshot1->trigger();
     EXPECT_TRUE(TMachineState::Now() == before) << "a failed load changed the machine";
   });
-  session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] { ChooseFile(form, path); });
-  session.Then("the error box", [] { return ErrorBox() != nullptr; }, [] {
+  session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] {
+    testing::internal::CaptureStderr();
+    ChooseFile(form, path);
+  });
+  session.Then("the error box", [] { return ErrorBox() != nullptr; }, [&] {
+    // Standard error has the error too, with the file's path.
+    const std::string line = QCoreApplication::applicationName().toStdString() + ": " + path.toStdString() +
+                             ": Read beyond end of file\n";
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find(line), std::string::npos) << "standard error had: " << written;
     QMessageBox* box = ErrorBox();
     EXPECT_EQ(box->text(), "Read beyond end of file.");
     EXPECT_EQ(box->windowTitle(), QGuiApplication::applicationDisplayName());

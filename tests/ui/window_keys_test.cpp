@@ -27,6 +27,9 @@ std::array<uint8_t, 8> RowsWith(std::initializer_list<std::pair<int, int>> press
 
 const std::array<uint8_t, 8> NoKeys = RowsWith({});
 
+// Synthetic events as the window system delivers them on each layout. Where a
+// modifier makes a letter key give no letter (AltGr with the German Z), the
+// label comes from the X server's layout: the end-to-end run covers that.
 struct TLayoutKeyCase {
   const char* Key;  // the layout and the key's label, where it differs from US
   int QtKey;        // what Qt reports as the key on that layout
