@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -285,7 +286,8 @@ TEST_F(ReferenceSweep, InterruptAcceptance) {
         TBytes code = {r.Halted ? uint8_t(0x76) : uint8_t(0x00), t.Operand};
         code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
         if (!RunCase(t, code, [&] { Z80AcceptInterrupt(c); }, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
-                     "interrupt offer, bus byte " + Instruction(TOpcodeGroup::Main, bus)))
+                     std::string(r.NmiRequest ? "NMI" : "interrupt") + " offer in IntMode " + std::to_string(mode) +
+                         ", bus byte " + Instruction(TOpcodeGroup::Main, bus)))
           return;
       }
 }
