@@ -259,24 +259,26 @@ class ReferenceSweep : public Z80Fixture {
   }
 };
 
-// The interrupt offer at the end of a frame over every interrupt state: the
-// flip-flops, IntAccepted, a pending NMI, HALT, each interrupt mode (with and
-// without a high byte in IntMode) and bus bytes that are opcodes of every kind
-// in IM 0 and vector low bytes in IM 2.
+// The interrupt offer at the end of a frame over every interrupt state: each
+// flip-flop on its own (the machine may set them apart), IntAccepted, a
+// pending NMI, HALT, each interrupt mode (with and without a high byte in
+// IntMode) and bus bytes that are opcodes of every kind in IM 0 and vector low
+// bytes in IM 2.
 TEST_F(ReferenceSweep, InterruptAcceptance) {
   const uint16_t modes[] = {0, 1, 2, 3, 0x100, 0x102, 0x103, 0xFF};
   const uint8_t busBytes[] = {0xFF, 0x00, 0xC7, 0xD7, 0x40, 0x3E, 0xC3, 0xCD, 0x76, 0xFB, 0xED, 0xDD, 0x81, 0xFE};
   TRandom random(77);
   for (uint16_t mode : modes)
     for (uint8_t bus : busBytes)
-      for (int state = 0; state < 16; ++state) {
+      for (int state = 0; state < 32; ++state) {
         TCase t;
         TReferenceRegisters& r = t.Registers;
         r.A = random.Byte(), r.F = random.Byte(), r.B = random.Byte(), r.C = random.Byte();
         r.H = random.Byte(), r.L = random.Byte(), r.SP = random.Word(), r.R = random.Byte();
         r.I = random.Byte(), r.NmiVector = random.Word();
         r.IntMode = mode, r.IntBusByte = bus;
-        r.IFF1 = r.IFF2 = state & 1;
+        r.IFF1 = state & 1;
+        r.IFF2 = (state >> 4) & 1;
         r.IntAccepted = (state >> 1) & 1;
         r.NmiRequest = (state >> 2) & 1;
         r.Halted = (state >> 3) & 1;
