@@ -200,10 +200,18 @@ class ReferenceSweep : public Z80Fixture {
       code.push_back(op);
       code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
       code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-      if (!RunCase(t, code, [this] { Z80Step(c); }, [](TReferenceZ80& z) { z.Step(); }, Instruction(group, op)))
+      if (!RunCase(t, code, [this] { Z80Step(c); }, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
         return false;
     }
     return true;
+  }
+
+  // The opcode as a failure names it; a prefix also names the instruction it
+  // leads to in the case's bytes.
+  static std::string Label(TOpcodeGroup group, uint8_t op, const TBytes& code) {
+    std::string label = Instruction(group, op);
+    if (Z80Mnemonic(group, op).starts_with("prefix")) label += ", leading to " + Named(code);
+    return label;
   }
 
   // Runs one case through the core and the reference, each starting from the
@@ -289,7 +297,7 @@ TEST_F(ReferenceSweep, InterruptAcceptance) {
         code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
         if (!RunCase(t, code, [&] { Z80AcceptInterrupt(c); }, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
                      std::string(r.NmiRequest ? "NMI" : "interrupt") + " offer in IntMode " + std::to_string(mode) +
-                         ", bus byte " + Instruction(TOpcodeGroup::Main, bus)))
+                         (r.Halted ? ", halted" : "") + ", bus byte " + Instruction(TOpcodeGroup::Main, bus)))
           return;
       }
 }
