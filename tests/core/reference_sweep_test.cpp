@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -199,10 +200,18 @@ class ReferenceSweep : public Z80Fixture {
       code.push_back(op);
       code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
       code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-      if (!RunCase(t, code, [this] { Z80Step(c); }, [](TReferenceZ80& z) { z.Step(); }, Instruction(group, op)))
+      if (!RunCase(t, code, [this] { Z80Step(c); }, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
         return false;
     }
     return true;
+  }
+
+  // The opcode as a failure names it; a prefix also names the instruction it
+  // leads to in the case's bytes.
+  static std::string Label(TOpcodeGroup group, uint8_t op, const TBytes& code) {
+    std::string label = Instruction(group, op);
+    if (Z80Mnemonic(group, op).starts_with("prefix")) label += ", leading to " + Named(code);
+    return label;
   }
 
   // Runs one case through the core and the reference, each starting from the
@@ -258,24 +267,26 @@ class ReferenceSweep : public Z80Fixture {
   }
 };
 
-// The interrupt offer at the end of a frame over every interrupt state: the
-// flip-flops, IntAccepted, a pending NMI, HALT, each interrupt mode (with and
-// without a high byte in IntMode) and bus bytes that are opcodes of every kind
-// in IM 0 and vector low bytes in IM 2.
+// The interrupt offer at the end of a frame over every interrupt state: each
+// flip-flop on its own (the machine may set them apart), IntAccepted, a
+// pending NMI, HALT, each interrupt mode (with and without a high byte in
+// IntMode) and bus bytes that are opcodes of every kind in IM 0 and vector low
+// bytes in IM 2.
 TEST_F(ReferenceSweep, InterruptAcceptance) {
   const uint16_t modes[] = {0, 1, 2, 3, 0x100, 0x102, 0x103, 0xFF};
   const uint8_t busBytes[] = {0xFF, 0x00, 0xC7, 0xD7, 0x40, 0x3E, 0xC3, 0xCD, 0x76, 0xFB, 0xED, 0xDD, 0x81, 0xFE};
   TRandom random(77);
   for (uint16_t mode : modes)
     for (uint8_t bus : busBytes)
-      for (int state = 0; state < 16; ++state) {
+      for (int state = 0; state < 32; ++state) {
         TCase t;
         TReferenceRegisters& r = t.Registers;
         r.A = random.Byte(), r.F = random.Byte(), r.B = random.Byte(), r.C = random.Byte();
         r.H = random.Byte(), r.L = random.Byte(), r.SP = random.Word(), r.R = random.Byte();
         r.I = random.Byte(), r.NmiVector = random.Word();
         r.IntMode = mode, r.IntBusByte = bus;
-        r.IFF1 = r.IFF2 = state & 1;
+        r.IFF1 = state & 1;
+        r.IFF2 = (state >> 4) & 1;
         r.IntAccepted = (state >> 1) & 1;
         r.NmiRequest = (state >> 2) & 1;
         r.Halted = (state >> 3) & 1;
@@ -285,7 +296,8 @@ TEST_F(ReferenceSweep, InterruptAcceptance) {
         TBytes code = {r.Halted ? uint8_t(0x76) : uint8_t(0x00), t.Operand};
         code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
         if (!RunCase(t, code, [&] { Z80AcceptInterrupt(c); }, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
-                     "interrupt offer, bus byte " + Instruction(TOpcodeGroup::Main, bus)))
+                     std::string(r.NmiRequest ? "NMI" : "interrupt") + " offer in IntMode " + std::to_string(mode) +
+                         (r.Halted ? ", halted" : "") + ", bus byte " + Instruction(TOpcodeGroup::Main, bus)))
           return;
       }
 }

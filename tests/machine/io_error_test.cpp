@@ -50,29 +50,23 @@ class BinaryFile : public ::testing::Test {
   TTemporaryWorkingDirectory Directory;
 };
 
-// The message of the error reading the file raises; empty when it succeeds.
-std::string ErrorOfReading(const std::string& path, std::size_t size) {
-  try {
-    std::vector<uint8_t> buffer(size);
-    TBinaryFile file(path);
-    file.ReadExactly(buffer.data(), size);
-    file.Close();
-  } catch (const EInOutError& error) {
-    return error.what();
-  }
-  return "";
-}
+// What reading the file raises: the error's code and message, 0 and empty when
+// the read succeeds.
+struct TReadOutcome {
+  int Code = 0;
+  std::string Message;
+};
 
-int ErrorCodeOfReading(const std::string& path, std::size_t size) {
+TReadOutcome OutcomeOfReading(const std::string& path, std::size_t size) {
   try {
     std::vector<uint8_t> buffer(size);
     TBinaryFile file(path);
     file.ReadExactly(buffer.data(), size);
     file.Close();
   } catch (const EInOutError& error) {
-    return error.ErrorCode();
+    return {error.ErrorCode(), error.what()};
   }
-  return 0;
+  return {};
 }
 
 TEST_F(BinaryFile, ReportsEachWayOfFailing) {
@@ -96,17 +90,18 @@ TEST_F(BinaryFile, ReportsEachWayOfFailing) {
       {"too short", "ten", 11, IoErrorCode::ReadBeyondEnd, "Read beyond end of file"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(ErrorCodeOfReading(c.Path, c.Size), c.Code) << c.Cause;
-    EXPECT_EQ(ErrorOfReading(c.Path, c.Size), c.Message) << c.Cause;
+    const TReadOutcome outcome = OutcomeOfReading(c.Path, c.Size);
+    EXPECT_EQ(outcome.Code, c.Code) << c.Cause;
+    EXPECT_EQ(outcome.Message, c.Message) << c.Cause;
   }
-  EXPECT_EQ(ErrorCodeOfReading("ten", 10), 0);
+  EXPECT_EQ(OutcomeOfReading("ten", 10).Code, 0);
 }
 
 TEST_F(BinaryFile, ReportsAFileWithoutReadPermission) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
   WriteFile("locked", std::vector<uint8_t>(10, 0x11));
   std::filesystem::permissions("locked", std::filesystem::perms::none);
-  EXPECT_EQ(ErrorOfReading("locked", 10), "File access denied");
+  EXPECT_EQ(OutcomeOfReading("locked", 10).Message, "File access denied");
 }
 
 TEST_F(BinaryFile, ReportsTooManyOpenFiles) {
@@ -121,7 +116,7 @@ TEST_F(BinaryFile, ReportsTooManyOpenFiles) {
   close(lowestFree);
   const rlimit lowered{rlim_t(lowestFree), limit.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
-  const std::string message = ErrorOfReading("ten", 10);
+  const std::string message = OutcomeOfReading("ten", 10).Message;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
   EXPECT_EQ(message, "Too many open files");
 }
@@ -144,9 +139,9 @@ TEST_F(BinaryFile, IsClosedOnEveryPath) {
   std::filesystem::create_directory("folder");
   const std::size_t before = OpenFileCount();
   for (int round = 0; round < 3; ++round) {
-    EXPECT_EQ(ErrorCodeOfReading("ten", 10), 0);
-    EXPECT_EQ(ErrorCodeOfReading("ten", 20), IoErrorCode::ReadBeyondEnd);
-    EXPECT_EQ(ErrorCodeOfReading("folder", 1), IoErrorCode::AccessDenied);
+    EXPECT_EQ(OutcomeOfReading("ten", 10).Code, 0);
+    EXPECT_EQ(OutcomeOfReading("ten", 20).Code, IoErrorCode::ReadBeyondEnd);
+    EXPECT_EQ(OutcomeOfReading("folder", 1).Code, IoErrorCode::AccessDenied);
     {
       TBinaryFile unclosed("ten");
     }
