@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/build-target.sh build/memcheck RelWithDebInfo spectrum48k core machine ui fuzz
+bash scripts/build-target.sh build/memcheck RelWithDebInfo spectrum48k,loop_snapshot core machine ui fuzz
 emulator=$(realpath build/memcheck/ui/spectrum48k)
 # memcheck's whole report and the last picture taken stay here after the run.
 report=$(realpath build/memcheck)/memcheck.log
@@ -34,18 +34,7 @@ start_virtual_display || fail "Xvfb did not start"
 run="$work/run"
 mkdir "$run"
 cp "$(bash scripts/firmware-path.sh build/memcheck)" "$run/spectrum.rom"
-# The snapshot: a zeroed header but for SP 0xFF00 and IM 1, and RAM all zero
-# (black ink on black paper) but for PC 0x8000 on the stack and a JR to itself
-# there, so the loaded program keeps the picture black until F12.
-{
-  head -c 23 /dev/zero
-  printf '\000\377\001\000'
-  head -c $((0xFF00 - 0x4000)) /dev/zero
-  printf '\000\200'
-  head -c $((0x10000 - 0xFF02)) /dev/zero
-} >"$run/loop.sna"
-printf '\030\376' | dd of="$run/loop.sna" bs=1 seek=$((27 + 0x8000 - 0x4000)) conv=notrunc 2>/dev/null
-[ "$(stat -c %s "$run/loop.sna")" -eq 49179 ] || fail "the snapshot is not 49179 bytes"
+build/memcheck/tests/ui/loop_snapshot "$run/loop.sna"
 # A file that ends inside the header.
 head -c 20 "$run/loop.sna" >"$run/short.sna"
 
