@@ -10,8 +10,9 @@ namespace {
 bool IsLetterKey(int qtKey) { return qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z; }
 
 // The Latin letter on the first level of the key in the given layout group,
-// as a Qt key, or 0. The keyboard description is fetched for each such press:
-// the layout may have changed since the last one, and these presses are few.
+// as a Qt key, or 0. The keyboard description is fetched for each such event:
+// the layout may have changed since the last one, and one round trip to the X
+// server is nothing at the rate keys are pressed.
 int FirstLevelLetter(Display* display, unsigned keyCode, unsigned coreState) {
   XkbDescPtr keyboard = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
   if (keyboard == nullptr) return 0;
