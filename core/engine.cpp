@@ -5,17 +5,14 @@ TZ80Context Z80Contexts[Z80ContextCount];
 
 namespace {
 
-// Bounded work per frame. Every instruction that the frame loop starts with an
-// opcode other than a prefix (CB, DD, ED, FD: the CyclesMain entries of 0)
-// costs at least 4 T-states, so FrameLength bounds those. Only instructions
-// that begin with DD, ED or FD can cost 0, and EI runs one at once, so those are
-// what the allowance counts: each one the frame loop starts and each byte that
-// continues a prefix chain takes a step, and a frame stops once FrameLength +
-// ExtraFrameSteps steps are taken, whether or not Cycles has reached
-// FrameLength. The allowance lies far above anything a program of costing
-// instructions can use, and it is what makes loops of 0 T-state instructions
-// (DD 18 FD), and an address space full of prefix bytes with PC wrapping, end
-// their frame after bounded host work.
+// Bounded work per frame. Every instruction costs either 0 T-states or at least
+// 4, so a frame of costing instructions makes at most FrameLength / 4 + 1 steps.
+// A frame therefore stops after FrameLength + ExtraFrameSteps steps, counting each
+// instruction started by the frame loop and each byte that continues a prefix
+// chain, whether or not Cycles has reached FrameLength. The allowance lies far
+// above anything a program of costing instructions can use, and it is what makes
+// loops of 0 T-state instructions (DD 18 FD), and an address space full of
+// prefix bytes with PC wrapping, end their frame after bounded host work.
 constexpr uint64_t ExtraFrameSteps = 65536;
 
 uint64_t FrameStepsLeft;
@@ -35,9 +32,9 @@ void Z80RunFrame(uint16_t n) {
   c.Cycles = 0;
   Z80ResetFrameAllowance(c);
   // The loop counts the allowance in a local: a store to the global counter on
-  // every such step costs about a third of the time of a typical instruction.
-  // The global is brought up to date around the instructions that can take
-  // chain steps, and before the frame ends (an IM 0 interrupt may start a chain).
+  // every step costs about a third of the time of a typical instruction. The
+  // global is brought up to date around the instructions that can take chain
+  // steps, and before the frame ends (an IM 0 interrupt may start a chain).
   uint64_t stepsLeft = FrameStepsLeft;
   for (;;) {
     const uint8_t op = FetchByte(c);
@@ -45,12 +42,11 @@ void Z80RunFrame(uint16_t n) {
       FrameStepsLeft = stepsLeft;
       Z80ExecuteOpcode(c, op);
       stepsLeft = FrameStepsLeft;
-      if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
-      --stepsLeft;
     } else {
       Z80ExecuteOpcode(c, op);
-      if (c.Cycles >= c.FrameLength) break;
     }
+    if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
+    --stepsLeft;
   }
   FrameStepsLeft = stepsLeft;
   Z80EndFrame(c);
