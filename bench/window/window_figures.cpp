@@ -18,10 +18,8 @@
 #include <ctime>
 #include <thread>
 
-#include "about_box.h"
+#include "emulator_windows.h"
 #include "machine.h"
-#include "main_form.h"
-#include "qt_platform.h"
 
 namespace {
 
@@ -76,12 +74,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  TForm1 mainWindow;
-  Form1 = &mainWindow;
-  TAboutBox aboutBox;
-  AboutBox = &aboutBox;
-  TQtPlatform platform(mainWindow);
-  SetPlatform(&platform);
+  TEmulatorWindows windows;
+  TForm1& mainWindow = windows.MainWindow;
 
   // The timers fire in the message processing between two frames.
   TSample start{};
@@ -93,7 +87,6 @@ int main(int argc, char* argv[]) {
     });
   });
 
-  mainWindow.show();
-  mainWindow.activateWindow();
+  windows.Show();
   return application.exec();
 }

@@ -20,9 +20,6 @@ constexpr uint32_t FirmwareReadyFrames = 25;
 }  // namespace
 
 TMachineSession::TMachineSession(TRom rom) : PreviousDirectory(QDir::currentPath()) {
-  Form1 = &Form;
-  AboutBox = &About;
-  SetPlatform(&Platform);
   if (rom == TRom::Firmware && !QFile::copy(FirmwarePath, WorkDirectory.filePath("spectrum.rom"))) {
     ADD_FAILURE() << "cannot copy the firmware " << FirmwarePath;
   }
@@ -31,9 +28,6 @@ TMachineSession::TMachineSession(TRom rom) : PreviousDirectory(QDir::currentPath
 
 TMachineSession::~TMachineSession() {
   QDir::setCurrent(PreviousDirectory);
-  SetPlatform(nullptr);
-  AboutBox = nullptr;
-  Form1 = nullptr;
 }
 
 void TMachineSession::Then(std::string name, std::function<bool()> ready, std::function<void()> action) {
@@ -76,8 +70,7 @@ void TMachineSession::Run(std::chrono::seconds limit) {
   watchdog.start(limit);
   QTimer::singleShot(PollInterval, &PollContext, [this] { Poll(); });
 
-  Form.show();
-  Form.activateWindow();
+  Windows.Show();
   while (!Aborted && (NextStep < Steps.size() || Form.isVisible())) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "about_box.h"
-#include "main_form.h"
-#include "qt_platform.h"
+#include "emulator_windows.h"
 
 inline const char* const FirmwarePath = SPECTRUM_FIRMWARE;
 
@@ -42,9 +40,10 @@ class TMachineSession {
 
   QString Directory() const { return WorkDirectory.path(); }
 
-  TForm1 Form;
-  TAboutBox About;
-  TQtPlatform Platform{Form};
+  TEmulatorWindows Windows;
+  TForm1& Form = Windows.MainWindow;
+  TAboutBox& About = Windows.About;
+  TQtPlatform& Platform = Windows.Platform;
 
  private:
   struct TStep {

@@ -1,0 +1,20 @@
+#include "emulator_windows.h"
+
+#include "machine.h"
+
+TEmulatorWindows::TEmulatorWindows() {
+  Form1 = &MainWindow;
+  AboutBox = &About;
+  SetPlatform(&Platform);
+}
+
+TEmulatorWindows::~TEmulatorWindows() {
+  SetPlatform(nullptr);
+  AboutBox = nullptr;
+  Form1 = nullptr;
+}
+
+void TEmulatorWindows::Show() {
+  MainWindow.show();
+  MainWindow.activateWindow();
+}
