@@ -220,20 +220,7 @@ fold_block:     ld a,(hl)
 ; The next output of a 16-bit xorshift whose state is kept in memory, in A.
 random_byte:    push hl
                 ld hl,(seed)
-                ld a,h
-                rra
-                ld a,l
-                rra
-                xor h
-                ld h,a
-                ld a,l
-                rra
-                ld a,h
-                rra
-                xor l
-                ld l,a
-                xor h
-                ld h,a
+                include "xorshift.inc"
                 ld (seed),hl
                 pop hl
                 ret

@@ -67,20 +67,8 @@ pass:           call random_fill
 random_fill:    ld hl,(seed)
                 ld de,buffer
                 ld b,16
-random_next:    ld a,h
-                rra
-                ld a,l
-                rra
-                xor h
-                ld h,a
-                ld a,l
-                rra
-                ld a,h
-                rra
-                xor l
-                ld l,a
-                xor h
-                ld h,a
+random_next:
+                include "xorshift.inc"
                 ld a,l
                 ld (de),a
                 inc de
