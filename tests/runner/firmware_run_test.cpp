@@ -9,6 +9,7 @@
 #include "headless_platform.h"
 #include "machine.h"
 #include "runner_test_support.h"
+#include "snapshot.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(Firmware, SameInputsGiveByteIdenticalOutputs) {
 TEST_F(Firmware, SavedSnapshotGoesOnWhereTheTypingStopped) {
   const TRunResult saved = RunRunner({"--rom", Rom, "--type", "10 PRINT 6*7\n", "--save-snapshot", "program.sna"});
   ASSERT_EQ(saved.Status, 0) << saved.Err;
-  ASSERT_EQ(std::filesystem::file_size("program.sna"), 49179u);
+  ASSERT_EQ(std::filesystem::file_size("program.sna"), SnapshotFileSize);
   const TRunResult run = RunRunner({"--rom", Rom, "program.sna", "--type-at", "0", "--type", "run\n", "--text", "--border"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   const std::vector<std::string> lines = Lines(run.Out);
