@@ -2,4 +2,4 @@
 # jobs, one per processor but at most 8, so that a build leaves room on a
 # shared machine.
 build_jobs=$(nproc)
-[ "$build_jobs" -gt 8 ] && build_jobs=8
+if [ "$build_jobs" -gt 8 ]; then build_jobs=8; fi
