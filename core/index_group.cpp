@@ -29,7 +29,7 @@ struct TIndexEntries {
   static constexpr THandler Entry() {
     if constexpr (Op == 0xDD) return &ChainToDD;
     else if constexpr (Op == 0xFD) return &ChainToFD;
-    else return &Unprefixed<X, Op>;
+    else return UnprefixedEntry<X, Op>();
   }
 };
 

@@ -6,7 +6,7 @@ namespace {
 struct TMainEntries {
   template <std::size_t Op>
   static constexpr THandler Entry() {
-    return &Unprefixed<TIndex::HL, Op>;
+    return UnprefixedEntry<TIndex::HL, Op>();
   }
 };
 

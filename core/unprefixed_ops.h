@@ -230,9 +230,7 @@ void Unprefixed(TZ80Context& c) {
       if constexpr (y == 0) {
         c.PC = FetchWord(c);
       } else if constexpr (y == 1) {
-        if constexpr (X == TIndex::HL) Z80ExecuteCB(c);
-        else if constexpr (X == TIndex::IX) Z80ExecuteDDCB(c);
-        else Z80ExecuteFDCB(c);
+        static_assert(y != 1, "CB leads to its group: the table holds that group's dispatch step");
       } else if constexpr (y == 2) {
         const uint8_t n = FetchByte(c);
         Z80PortOut(c, uint16_t(c.A << 8 | n), c.A);
@@ -266,16 +264,8 @@ void Unprefixed(TZ80Context& c) {
         const uint16_t target = FetchWord(c);
         Push(c, c.PC);
         c.PC = target;
-      } else if constexpr (!Indexed) {
-        if constexpr (p == 1) Z80ExecuteDD(c);
-        else if constexpr (p == 2) Z80ExecuteED(c);
-        else Z80ExecuteFD(c);
-      } else if constexpr (p == 2) {
-        if constexpr (X == TIndex::IX) Z80ExecuteDDED(c);
-        else Z80ExecuteFDED(c);
       } else {
-        // DD or FD after a prefix: handled by the index group's chain handlers.
-        static_assert(p != 1 && p != 3, "prefix chains have their own handlers");
+        static_assert(p == 0, "DD, ED and FD lead to their groups: the table holds that group's dispatch step");
       }
     } else if constexpr (z == 6) {
       Accumulate<y>(c, FetchByte(c));
@@ -283,5 +273,27 @@ void Unprefixed(TZ80Context& c) {
       Push(c, c.PC);
       c.PC = uint16_t(y * 8);
     }
+  }
+}
+
+// The entry for Op in the table of X. A prefix that leads to another group has
+// that group's dispatch step as its entry, so the step is called at once. DD and
+// FD after DD or FD are the index group's own (see index_group.cpp).
+template <TIndex X, unsigned Op>
+constexpr THandler UnprefixedEntry() {
+  if constexpr (Op == 0xCB) {
+    if constexpr (X == TIndex::HL) return &Z80ExecuteCB;
+    else if constexpr (X == TIndex::IX) return &Z80ExecuteDDCB;
+    else return &Z80ExecuteFDCB;
+  } else if constexpr (Op == 0xED) {
+    if constexpr (X == TIndex::HL) return &Z80ExecuteED;
+    else if constexpr (X == TIndex::IX) return &Z80ExecuteDDED;
+    else return &Z80ExecuteFDED;
+  } else if constexpr (X == TIndex::HL && Op == 0xDD) {
+    return &Z80ExecuteDD;
+  } else if constexpr (X == TIndex::HL && Op == 0xFD) {
+    return &Z80ExecuteFD;
+  } else {
+    return &Unprefixed<X, Op>;
   }
 }
