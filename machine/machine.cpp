@@ -8,6 +8,7 @@
 #include "display.h"
 #include "io_error.h"
 #include "keyboard.h"
+#include "machine_clock.h"
 
 uint8_t* MachineMemory = nullptr;
 std::array<uint8_t, 8> KeyRows{};
@@ -94,7 +95,7 @@ void RunMachine() {
   QuitRequested = false;
   TPlatform& platform = Platform();
   do {
-    Z80RunFrame(SpectrumContextNumber);
+    RunSpectrumFrame();
     platform.ProcessMessages();
   } while (!QuitRequested);
 }

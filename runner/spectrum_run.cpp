@@ -16,6 +16,7 @@
 #include "key_schedule.h"
 #include "keyboard.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "output_files.h"
 #include "picture.h"
 #include "progress.h"
@@ -183,7 +184,7 @@ int RunSpectrum(const TRunOptions& o) {
     // The snapshot goes in once the machine has run, as with the window's
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
-    Z80RunFrame(SpectrumContextNumber);
+    RunSpectrumFrame();
     Watch.Border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
     InstallWatch();
   }
@@ -195,7 +196,7 @@ int RunSpectrum(const TRunOptions& o) {
     const TZ80Context& processor = SpectrumProcessor();
     for (int64_t frame = 0; frame < totalFrames && !Watch.ExitByte; ++frame) {
       platform.SampleKeysFor(frame + 1);
-      Z80RunFrame(SpectrumContextNumber);
+      RunSpectrumFrame();
       if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
         std::fprintf(stderr, "%s: frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here\n",
                      ProgramName, static_cast<long long>(frame), processor.PC);

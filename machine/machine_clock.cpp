@@ -1,0 +1,18 @@
+#include "machine_clock.h"
+
+#include "machine.h"
+
+namespace {
+
+uint64_t FramesRun = 0;
+
+}  // namespace
+
+void RunSpectrumFrame() {
+  Z80RunFrame(SpectrumContextNumber);
+  ++FramesRun;
+}
+
+uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
+
+uint64_t MachineTime() { return FrameStartTime() + SpectrumProcessor().Cycles; }
