@@ -9,6 +9,7 @@
 #include "io_error.h"
 #include "keyboard.h"
 #include "machine_clock.h"
+#include "port_output.h"
 
 uint8_t* MachineMemory = nullptr;
 std::array<uint8_t, 8> KeyRows{};
@@ -115,4 +116,7 @@ uint8_t SpectrumPortIn(uint16_t port) {
   return value;
 }
 
-void SpectrumPortOut(uint8_t, uint16_t) {}
+// The ULA answers every even port: the border, MIC and the loudspeaker.
+void SpectrumPortOut(uint8_t value, uint16_t port) {
+  if ((port & 1) == 0) RecordPortWrite(value);
+}

@@ -1,6 +1,7 @@
 #include "machine_clock.h"
 
 #include "machine.h"
+#include "port_output.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ uint64_t FramesRun = 0;
 void RunSpectrumFrame() {
   Z80RunFrame(SpectrumContextNumber);
   ++FramesRun;
+  EndOutputFrame();
 }
 
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
