@@ -42,6 +42,7 @@ struct TRunOptions {
   int EnterGapFrames = Defaults::EnterGapFrames;
   std::vector<TKeyHold> Keys;
   std::optional<std::string> Screenshot;
+  bool ScreenshotBorder = false;
   int Scale = Defaults::Scale;
   std::optional<std::string> Compare;
   std::optional<std::string> Diff;
@@ -49,6 +50,7 @@ struct TRunOptions {
   bool Text = false;
   bool Border = false;
   std::optional<std::string> SaveSnapshot;
+  std::optional<std::string> Audio;
 };
 
 // Raises ERunError with the bad input status for anything it cannot use.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binary_file.h"
+#include "border.h"
 #include "display.h"
 #include "input_files.h"
 #include "io_error.h"
@@ -19,12 +20,15 @@
 #include "machine_clock.h"
 #include "output_files.h"
 #include "picture.h"
+#include "port_output.h"
 #include "progress.h"
 #include "run_error.h"
 #include "runner_platform.h"
 #include "screen_text.h"
 #include "snapshot.h"
 #include "snapshot_writer.h"
+#include "sound.h"
+#include "wav_file.h"
 #include "z80_snapshot.h"
 
 namespace {
@@ -34,15 +38,12 @@ constexpr std::size_t SnaBorderOffset = 26;
 
 // What the runner's hooks keep track of while the machine runs.
 struct TRunWatch {
-  uint8_t Border = 0;
   std::optional<uint8_t> ExitPort;  // armed once the program to run is in place
   std::optional<uint8_t> ExitByte;
 };
 TRunWatch Watch;
 
-// The ULA takes the border colour from every OUT to an even port.
 void RunnerPortOut(uint8_t value, uint16_t port) {
-  if ((port & 1) == 0) Watch.Border = value & 7;
   if (Watch.ExitPort && !Watch.ExitByte && (port & 0xFF) == *Watch.ExitPort) {
     Watch.ExitByte = value;
     // The run ends with the state this OUT leaves: it is the frame's last
@@ -155,19 +156,26 @@ int RunSpectrum(const TRunOptions& o) {
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
+    const int width = o.ScreenshotBorder ? BorderedWidth : ScreenWidth;
+    const int height = o.ScreenshotBorder ? BorderedHeight : ScreenHeight;
     try {
-      reference = DecodePng(file, ScreenWidth * o.Scale, ScreenHeight * o.Scale);
+      reference = DecodePng(file, width * o.Scale, height * o.Scale);
     } catch (const std::runtime_error& error) {
       throw BadInput(*o.Compare, error.what());
     }
   }
+  const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
+                              {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  // The frame before a snapshot's load counts too.
+  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
+  if (o.Audio && uint64_t(totalFrames + 1) * SpectrumFrameLength * DefaultSampleRate / SpectrumClockHz > LargestWavSamples) {
+    throw BadInput("--audio", "a run of " + std::to_string(totalFrames) + " frames is longer than a WAV file holds");
+  }
   TOutputFiles files;
-  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot}) {
+  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot, &o.Audio}) {
     if (*output) files.Reserve(**output);
   }
 
-  const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
-                              {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
   TRunnerPlatform platform(schedule, o.Snapshot);
   TPlatformInUse platformInUse(platform);
   TMemory memory;
@@ -180,23 +188,31 @@ int RunSpectrum(const TRunOptions& o) {
   ResetMachine();
   Watch = TRunWatch{};
   InstallWatch();
+  SetOutputLevel(0);
+  std::optional<TSoundSynthesizer> sound;
+  if (o.Audio) sound.emplace();
+  std::vector<int16_t> samples;
+  const auto runFrame = [&] {
+    RunSpectrumFrame();
+    if (sound) sound->AddFrame(LastFrameOutput(), samples);
+  };
   if (o.Snapshot) {
     // The snapshot goes in once the machine has run, as with the window's
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
-    RunSpectrumFrame();
-    Watch.Border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
+    runFrame();
+    const uint8_t border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
+    SetOutputLevel(uint8_t((OutputLevel() & ~BorderBits) | border));
     InstallWatch();
   }
   Watch.ExitPort = o.ExitPort;
 
-  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
   {
     TProgress progress(totalFrames);
     const TZ80Context& processor = SpectrumProcessor();
     for (int64_t frame = 0; frame < totalFrames && !Watch.ExitByte; ++frame) {
       platform.SampleKeysFor(frame + 1);
-      RunSpectrumFrame();
+      runFrame();
       if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
         std::fprintf(stderr, "%s: frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here\n",
                      ProgramName, static_cast<long long>(frame), processor.PC);
@@ -213,7 +229,7 @@ int RunSpectrum(const TRunOptions& o) {
   }
   int status = Watch.ExitByte.value_or(ExitStatus::Success);
   if (o.Screenshot || o.Compare) {
-    const TRgbImage picture = ScreenPicture(o.Scale);
+    const TRgbImage picture = ScreenPicture(o.Scale, o.ScreenshotBorder);
     if (o.Screenshot) files.Write(*o.Screenshot, EncodePng(picture));
     if (reference) {
       const TComparison comparison = ComparePictures(picture, *reference);
@@ -229,12 +245,13 @@ int RunSpectrum(const TRunOptions& o) {
   }
   if (o.SaveSnapshot) {
     try {
-      files.Write(*o.SaveSnapshot, SnapshotOfMachine(Watch.Border));
+      files.Write(*o.SaveSnapshot, SnapshotOfMachine(OutputLevel() & BorderBits));
     } catch (const ESnapshotWriteError& error) {
       throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
     }
   }
-  if (o.Border) standardOutput += "border " + std::to_string(Watch.Border) + "\n";
+  if (o.Audio) files.Write(*o.Audio, EncodeWav(samples, sound->SampleRate()));
+  if (o.Border) standardOutput += "border " + std::to_string(OutputLevel() & BorderBits) + "\n";
   WriteStandardOutput(standardOutput);
   files.Commit();
   return status;
