@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "border.h"
 #include "screen_view.h"
 
 class TForm1 : public QMainWindow {
@@ -26,6 +28,13 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Hardware1;
   QAction* Reset1;
+  QAction* Sound1;
+  QAction* ShowBorder1;
+  QMenu* Size1;
+  QActionGroup* SizeGroup1;
+  QAction* Size1x1;
+  QAction* Size2x1;
+  QAction* Size3x1;
   QMenu* Help1;
   QAction* About1;
   TScreenView* Picture;
@@ -39,7 +48,11 @@ class TForm1 : public QMainWindow {
   // Whether the machine has run and stopped; false after a failed start-up.
   bool MachineHasRun() const { return HasRun; }
   // Whether File, Hardware or Help is open.
-  bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
+  bool MenuOpen() const {
+    return File1->isVisible() || Hardware1->isVisible() || Size1->isVisible() || Help1->isVisible();
+  }
+  // Screen pixels per Spectrum pixel, as chosen under Size.
+  int PictureScale() const;
 
   void FormActivate();
   void FormClose();
@@ -48,6 +61,8 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   void Reset1Click();
   void About1Click();
+  void ShowBorder1Click();
+  void SizeClick();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -61,11 +76,14 @@ class TForm1 : public QMainWindow {
   void TakeActivationBack();
   // Moves the window just enough to be entirely on its screen, if it is not.
   void KeepOnScreen();
+  // The picture area's size for the border and the scale chosen.
+  void SizePicture();
 
   bool Activated = false;
   bool Placed = false;
   bool Running = false;
   bool HasRun = false;
+  TBorderedScreen BorderedScreen{};
 };
 
 // The main window, created at program start.

@@ -10,6 +10,7 @@
 #include "key_map.h"
 #include "machine.h"
 #include "main_form.h"
+#include "port_output.h"
 
 TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
   FrameDueTimer.setSingleShot(true);
@@ -19,6 +20,7 @@ TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
 
 void TQtPlatform::ProcessMessages() {
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
+  Audio.AddFrame(LastFrameOutput());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
     // A menu of the main window runs no loop of its own, unlike a modal

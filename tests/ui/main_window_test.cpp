@@ -67,8 +67,15 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
     ASSERT_EQ(form.File1->actions().size(), 2);
     EXPECT_EQ(form.File1->actions()[0]->text(), "Load *.sna");
     EXPECT_EQ(form.File1->actions()[1]->text(), "Exit");
-    ASSERT_EQ(form.Hardware1->actions().size(), 1);
-    EXPECT_EQ(form.Hardware1->actions()[0]->text(), "Reset");
+    // Reset, then the machine's sound and the picture's border and size.
+    const QList<QAction*> hardware = form.Hardware1->actions();
+    ASSERT_EQ(hardware.size(), 5);
+    EXPECT_EQ(hardware[0]->text(), "Reset");
+    EXPECT_TRUE(hardware[1]->isSeparator());
+    EXPECT_EQ(hardware[2]->text(), "Sound");
+    EXPECT_EQ(hardware[3]->text(), "Show border");
+    EXPECT_EQ(hardware[4]->menu(), form.Size1);
+    EXPECT_EQ(form.Size1->title(), "Size");
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
     ASSERT_EQ(form.Help1->actions().size(), 1);
     EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
