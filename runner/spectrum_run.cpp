@@ -177,6 +177,7 @@ int RunSpectrum(const TRunOptions& o) {
     throw BadInput(o.Rom, std::string("cannot be read: ") + error.what());
   }
   SetupPalette();
+  SetManualTiming(o.ManualTiming);
   ResetMachine();
   Watch = TRunWatch{};
   InstallWatch();
