@@ -25,6 +25,7 @@
 #include "screen_text.h"
 #include "snapshot.h"
 #include "snapshot_writer.h"
+#include "spectrum_session.h"
 #include "z80_snapshot.h"
 
 namespace {
@@ -118,26 +119,6 @@ uint8_t LoadSnapshotFile(const std::string& path, TSnapshotFormat format, uint8_
   }
 }
 
-// The machine's memory for the length of the run.
-class TMemory {
- public:
-  TMemory() : Block(MachineMemorySize) { MachineMemory = Block.data(); }
-  ~TMemory() { MachineMemory = nullptr; }
-  TMemory(const TMemory&) = delete;
-  TMemory& operator=(const TMemory&) = delete;
-
- private:
-  std::vector<uint8_t> Block;
-};
-
-class TPlatformInUse {
- public:
-  explicit TPlatformInUse(TPlatform& platform) { SetPlatform(&platform); }
-  ~TPlatformInUse() { SetPlatform(nullptr); }
-  TPlatformInUse(const TPlatformInUse&) = delete;
-  TPlatformInUse& operator=(const TPlatformInUse&) = delete;
-};
-
 void WriteStandardOutput(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     throw OutputFailure("standard output", std::string("cannot be written: ") + std::strerror(errno));
@@ -169,15 +150,12 @@ int RunSpectrum(const TRunOptions& o) {
   const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
                               {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
   TRunnerPlatform platform(schedule, o.Snapshot);
-  TPlatformInUse platformInUse(platform);
-  TMemory memory;
+  std::optional<TSpectrumSession> session;
   try {
-    LoadRom(o.Rom);
+    session.emplace(platform, o.Rom);
   } catch (const EInOutError& error) {
     throw BadInput(o.Rom, std::string("cannot be read: ") + error.what());
   }
-  SetupPalette();
-  ResetMachine();
   Watch = TRunWatch{};
   InstallWatch();
   if (o.Snapshot) {

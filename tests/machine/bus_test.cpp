@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(MachineBus, ServesTheProcessorAfterReset) {
   std::memcpy(Memory.data(), program, sizeof program);
   Memory[0x3FFF] = 0x11;
   KeyRows[1] = 0xE6;
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   EXPECT_EQ(Memory[0x3FFF], 0x11);
   EXPECT_EQ(Memory[0x4000], 0x5A);
   EXPECT_EQ(Memory[0x8000], 0xE6) << "IN reads the previous sample";

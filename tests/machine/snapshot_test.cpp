@@ -9,6 +9,7 @@
 
 #include "io_error.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 #include "snapshot_builder.h"
 
@@ -253,11 +254,11 @@ TEST_F(Snapshot, LoadedProgramRunsFromItsFirstInterrupt) {
   SpectrumProcessor().Halted = 1;
   SpectrumProcessor().NmiRequest = 0;
   Load(snapshot.Bytes());
-  Z80RunFrame(SpectrumContextNumber);  // ends with the interrupt, from PC 8000h
+  RunSpectrumFrame();  // ends with the interrupt, from PC 8000h
   EXPECT_EQ(SpectrumProcessor().PC, 0x0038);
   EXPECT_EQ(Memory[0x9000], 0x00) << "the interrupted PC is 8000h, not a byte on";
   EXPECT_EQ(Memory[0x9001], 0x80);
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   EXPECT_EQ(Memory[0xA000], 0xAA);
 }
 
