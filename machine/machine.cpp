@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "binary_file.h"
+#include "border.h"
 #include "display.h"
 #include "keyboard.h"
 #include "machine_clock.h"
@@ -95,4 +96,7 @@ uint8_t SpectrumPortIn(uint16_t port) {
   return value;
 }
 
-void SpectrumPortOut(uint8_t, uint16_t) {}
+void SpectrumPortOut(uint8_t value, uint16_t port) {
+  // The ULA answers every even port and takes the border colour from bits 0-2.
+  if ((port & 1) == 0) SetBorderColour(value);
+}

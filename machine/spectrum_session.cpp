@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "border.h"
 #include "display.h"
 #include "io_error.h"
 #include "machine.h"
@@ -19,11 +20,16 @@ TSpectrumSession::TMemoryInUse::~TMemoryInUse() { MachineMemory = nullptr; }
 
 TSpectrumSession::TSpectrumSession(TPlatform& platform, const std::string& romPath) : PlatformInUse(platform) {
   SetupMachine(romPath);
-  ResetMachine();
+  Start();
 }
 
 TSpectrumSession::TSpectrumSession(TPlatform& platform) : PlatformInUse(platform) {
   SetupPalette();
+  Start();
+}
+
+void TSpectrumSession::Start() {
+  SetBorderColour(0);
   ResetMachine();
 }
 

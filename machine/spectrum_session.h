@@ -26,6 +26,9 @@ class TSpectrumSession {
   TSpectrumSession& operator=(const TSpectrumSession&) = delete;
 
  private:
+  // The steps after the ROM and the palette.
+  void Start();
+
   // Each member undoes its own step, so a failing constructor undoes the
   // steps before it.
   class TPlatformInUse {
