@@ -1,10 +1,10 @@
 #include "command_line.h"
 
-#include <cctype>
 #include <charconv>
 #include <functional>
 #include <map>
 
+#include "key_options.h"
 #include "machine.h"
 #include "run_error.h"
 
@@ -48,14 +48,6 @@ TKeyHold KeyHold(const std::string& text) {
           Number("--key", text.substr(last + 1), 1, LargestFrameCount)};
 }
 
-std::string LowerCaseExtension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
-  std::string extension = path.substr(dot);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
 }  // namespace
 
 TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -65,7 +57,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   const std::map<std::string, THandler> withValue = {
       {"--rom", [&](const std::string& v) { o.Rom = v; }},
       {"--frames", [&](const std::string& v) { o.Frames = Number("--frames", v, 0, LargestFrameCount); }},
-      {"--type", [&](const std::string& v) { o.Typing = StrokesForText(v); }},
+      {"--type", [&](const std::string& v) { o.Typing = StrokesForTypeOption(v); }},
       {"--type-at", [&](const std::string& v) { o.TypeAt = Number("--type-at", v, 0, LargestFrameCount); }},
       {"--type-hold", [&](const std::string& v) { o.HoldFrames = Number("--type-hold", v, 1, LargestKeyFrames); }},
       {"--type-gap", [&](const std::string& v) { o.GapFrames = Number("--type-gap", v, 1, LargestKeyFrames); }},
@@ -81,7 +73,8 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   };
   const std::map<std::string, bool*> flags = {
       {"--help", &o.Help}, {"-h", &o.Help}, {"--text", &o.Text}, {"--border", &o.Border},
-      {"--screenshot-border", &o.ScreenshotBorder}};
+      {"--screenshot-border", &o.ScreenshotBorder},
+      {"--manual-timing", &o.ManualTiming}};
 
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -115,11 +108,9 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   if (o.Help) return o;
 
   if (o.Snapshot) {
-    const std::string extension = LowerCaseExtension(*o.Snapshot);
-    if (extension != ".sna" && extension != ".z80") {
-      throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
-    }
-    o.SnapshotFormat = extension == ".z80" ? TSnapshotFormat::Z80 : TSnapshotFormat::Sna;
+    const std::optional<TSnapshotFormat> format = SnapshotFormatOfName(*o.Snapshot);
+    if (!format) throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
+    o.SnapshotFormat = *format;
   }
   if (o.Diff && !o.Compare) throw BadInput("--diff", "needs --compare, the picture to compare with");
   std::vector<std::string> outputs;
@@ -167,6 +158,9 @@ Input:
                        K-RIGHT, K-FIRE
   --exit-port N        an OUT to a port whose low byte is N (0-255 or 0x00-0xFF)
                        ends the run at once; the byte written is the exit status
+  --manual-timing      counts the Z80's T-states as the Zilog manual gives them,
+                       as a real Spectrum does: sound at its pitch, tape loaders
+                       at their speed (default: the emulator's own figures)
 
 Frames are counted from 0, the first frame after loading. A HALT with the
 interrupts disabled, which can never continue, ends the run early, with a

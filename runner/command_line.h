@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "typing.h"
+#include "key_schedule.h"
+#include "snapshot_state.h"
 
 inline constexpr const char* ProgramName = "spectrum48k-run";
 
@@ -19,15 +20,6 @@ inline constexpr int EnterGapFrames = 50;
 inline constexpr int Scale = 1;
 }  // namespace Defaults
 
-// One --key: a key held down from a frame for a number of frames.
-struct TKeyHold {
-  int From;
-  uint8_t Key;
-  int Frames;
-};
-
-// A snapshot's format, by its name: .z80, or .sna (any case).
-enum class TSnapshotFormat { Sna, Z80 };
 
 struct TRunOptions {
   bool Help = false;
@@ -51,6 +43,7 @@ struct TRunOptions {
   bool Border = false;
   std::optional<std::string> SaveSnapshot;
   std::optional<std::string> Audio;
+  bool ManualTiming = false;
 };
 
 // Raises ERunError with the bad input status for anything it cannot use.

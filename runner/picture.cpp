@@ -3,7 +3,7 @@
 #include <climits>
 #include <memory>
 
-#include "border.h"
+#include "bordered_screen.h"
 #include "display.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "error_box.h"
 #include "form_font.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "port_output.h"
 #include "program_icon.h"
 #include "snapshot.h"
@@ -40,6 +41,10 @@ TForm1::TForm1(QWidget* parent)
   Hardware1 = MainMenu1->addMenu(QStringLiteral("&Hardware"));
   Reset1 = Hardware1->addAction(QStringLiteral("Reset"), this, &TForm1::Reset1Click);
   Reset1->setShortcut(QKeySequence(Qt::Key_F12));
+  Z80ManualTiming1 = Hardware1->addAction(QStringLiteral("Z80 manual timing"));
+  Z80ManualTiming1->setCheckable(true);
+  Z80ManualTiming1->setChecked(ManualTimingChosen());
+  connect(Z80ManualTiming1, &QAction::toggled, this, &TForm1::Z80ManualTiming1Click);
   Hardware1->addSeparator();
   // The machine's platform wires the sound item to the audio output.
   Sound1 = Hardware1->addAction(QStringLiteral("Sound"));
@@ -157,6 +162,8 @@ void TForm1::Exit1Click() {
 void TForm1::Reset1Click() {
   if (Running) ResetMachine();
 }
+
+void TForm1::Z80ManualTiming1Click(bool checked) { SetManualTiming(checked); }
 
 void TForm1::About1Click() {
   AboutBox->exec();

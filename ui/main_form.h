@@ -13,7 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "border.h"
+#include "bordered_screen.h"
 #include "screen_view.h"
 
 class TForm1 : public QMainWindow {
@@ -28,6 +28,7 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Hardware1;
   QAction* Reset1;
+  QAction* Z80ManualTiming1;
   QAction* Sound1;
   QAction* ShowBorder1;
   QMenu* Size1;
@@ -60,6 +61,7 @@ class TForm1 : public QMainWindow {
   void Loadsnapshot1Click();
   void Exit1Click();
   void Reset1Click();
+  void Z80ManualTiming1Click(bool checked);
   void About1Click();
   void ShowBorder1Click();
   void SizeClick();

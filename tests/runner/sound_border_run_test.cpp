@@ -41,20 +41,31 @@ std::vector<int16_t> WavSamples(const std::string& path) {
 
 using SoundAndBorder = RunnerTest;
 
+struct TBeepCase {
+  std::vector<std::string> Timing;
+  double Frequency, Seconds;
+};
+
 TEST_F(SoundAndBorder, BeepTypedIntoTheFirmwareIsHeardInTheWavAtItsPitchAndLength) {
   // The firmware's own BEEP routine, timed by the processor's T-state tables:
-  // 372.7 Hz for 0.70 s where a Z80 of the manual's timing gives 261.6 Hz for
-  // 1.00 s.
-  const TRunResult run = RunRunner({"--rom", Rom, "--type", "BEEP 1,0\\n", "--frames", "100", "--audio", "beep.wav"});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<int16_t> samples = WavSamples("beep.wav");
-  const TTone tone = MeasureTone(samples, 44100);
-  EXPECT_NEAR(tone.Frequency(), 372.7, 3.7);
-  EXPECT_NEAR(tone.Seconds(), 0.70, 0.01);
-
-  // The same run again gives the same file, byte for byte.
-  ASSERT_EQ(RunRunner({"--rom", Rom, "--type", "BEEP 1,0\\n", "--frames", "100", "--audio", "again.wav"}).Status, 0);
-  EXPECT_TRUE(FileText("again.wav") == FileText("beep.wav"));
+  // the machine's own, and the Z80 manual's, which give a real Spectrum's
+  // 261.6 Hz (6690 T-states a half period, 524 edges).
+  const TBeepCase cases[] = {{{}, 372.7, 0.70}, {{"--manual-timing"}, 261.58, 1.00}};
+  for (const TBeepCase& c : cases) {
+    const auto beep = [&](const std::string& wav) {
+      std::vector<std::string> arguments = {"--rom", Rom, "--type", "BEEP 1,0\\n", "--frames", "100", "--audio", wav};
+      arguments.insert(arguments.end(), c.Timing.begin(), c.Timing.end());
+      return RunRunner(arguments);
+    };
+    const TRunResult run = beep("beep.wav");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TTone tone = MeasureTone(WavSamples("beep.wav"), 44100);
+    EXPECT_NEAR(tone.Frequency(), c.Frequency, c.Frequency / 100) << c.Frequency;
+    EXPECT_NEAR(tone.Seconds(), c.Seconds, 0.01) << c.Frequency;
+    // The same run again gives the same file, byte for byte.
+    ASSERT_EQ(beep("again.wav").Status, 0);
+    EXPECT_TRUE(FileText("again.wav") == FileText("beep.wav"));
+  }
 }
 
 TEST_F(SoundAndBorder, TheWavHoldsEveryFrameOfTheRunAndSilenceAsZeros) {

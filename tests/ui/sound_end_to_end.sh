@@ -103,10 +103,11 @@ awk -v s="$seconds" -v e="$beep_seconds" 'BEGIN { exit !(s > e - 0.03 && s < e +
 [ "$latency_ms" -le "$latency_bound_ms" ] || fail "the sound came $latency_ms ms after the OUT"
 grep -q "without sound" "$work/emulator.log" && fail "the emulator found no sound output"
 
-# BORDER 2, then Hardware, Show border (after Reset and Sound) and Size, 2x:
-# the picture area is 640x512, the border red around the start-up picture.
+# BORDER 2, then Hardware, Show border and Size, 2x, by the keyboard: the
+# menu opens on Reset, and Z80 manual timing and Sound come before Show
+# border. The picture area is 640x512, the border red around the picture.
 for key in b o r d e r space 2 Return; do press "$key"; done
-for keys in "Alt_L h" Down Down Return "Alt_L h" Down Down Down Right Down Return; do press $keys; done
+for keys in "Alt_L h" Down Down Down Return "Alt_L h" Down Down Down Down Right Down Return; do press $keys; done
 for _ in $(seq 40); do
   import -window "$window" "$work/bordered.png" 2>/dev/null
   size=$(identify -format '%w %h' "$work/bordered.png")

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "border.h"
+#include "bordered_screen.h"
 #include "display.h"
 #include "machine_clock.h"
 #include "machine_test_support.h"
