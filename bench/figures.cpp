@@ -89,6 +89,9 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
   const auto floorNs = NsPerInstruction(results, WorkloadName::Floor);
   const auto idleFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdle), 1);
   const auto basicFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasic), 1);
+  const auto idleHeardFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdleHeard), 1);
+  const auto basicHeardFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasicHeard), 1);
+  const auto atMostATenth = [](double v) { return v >= 0.90; };
   const std::vector<TRow> rows = {
       {"Instruction mix: host ns per emulated instruction", mixNs, "%.2f", ""},
       {"Instruction mix: emulated instructions per second", Inverse(mixNs, 1e3), "%.0f M", ""},
@@ -107,6 +110,12 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
       {"Machine idle at the firmware's prompt: frames per second", idleFps, "%.0f", ""},
       {"Machine running a BASIC loop: frames per second", basicFps, "%.0f", ""},
       {"BASIC loop frames per second / idle frames per second", Ratio(basicFps, idleFps), "%.3f", ""},
+      {"Idle with sound and border: frames per second", idleHeardFps, "%.0f", ""},
+      {"BASIC loop with sound and border: frames per second", basicHeardFps, "%.0f", ""},
+      {"Idle frames per second with sound and border / without", Ratio(idleHeardFps, idleFps), "%.3f", ">= 0.90",
+       atMostATenth},
+      {"BASIC loop frames per second with sound and border / without", Ratio(basicHeardFps, basicFps), "%.3f",
+       ">= 0.90", atMostATenth},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
        [](double v) { return v < 16.0; }},
   };

@@ -1,13 +1,19 @@
 // The headless Spectrum, one frame of 69888 T-states per iteration through the
 // machine's own run loop.
 #include <exception>
+#include <memory>
+#include <vector>
 
+#include "bordered_screen.h"
 #include "headless_spectrum.h"
+#include "port_output.h"
+#include "sound.h"
 #include "workloads.h"
 
 namespace {
 
 constexpr int CheckFrames = 5;
+constexpr int FramesPerPicture = 5;
 
 // The prepared state, or none (and the workload marked failed) when the
 // machine cannot be started.
@@ -20,19 +26,51 @@ const TSpectrumState* Prepare(benchmark::State& state, const TSpectrumState& (*p
   }
 }
 
-}  // namespace
-
-void MachineIdle(benchmark::State& state) {
+void StartIdle(benchmark::State& state) {
   if (const TSpectrumState* prompt = Prepare(state, SpectrumAtPrompt)) RestoreSpectrum(*prompt);
-  for (auto _ : state) RunSpectrumFrames(1);
 }
 
-void MachineRunningBasic(benchmark::State& state) {
+void StartBasic(benchmark::State& state) {
   if (const TSpectrumState* running = Prepare(state, SpectrumRunningBasic)) {
     RestoreSpectrum(*running);
     const uint8_t counter = BasicLoopCounter();
     RunSpectrumFrames(CheckFrames);
     if (BasicLoopCounter() == counter) state.SkipWithError("the BASIC loop is not running");
   }
+}
+
+void FramesHeard(benchmark::State& state) {
+  TSoundSynthesizer sound;
+  std::vector<int16_t> samples;
+  const auto screen = std::make_unique<TBorderedScreen>();
+  int frame = 0;
+  for (auto _ : state) {
+    RunSpectrumFrames(1);
+    samples.clear();
+    sound.AddFrame(LastFrameOutput(), samples);
+    if (++frame % FramesPerPicture == 0) RenderBorderedScreen(LastFrameOutput(), *screen);
+    benchmark::DoNotOptimize(samples.data());
+  }
+}
+
+}  // namespace
+
+void MachineIdle(benchmark::State& state) {
+  StartIdle(state);
   for (auto _ : state) RunSpectrumFrames(1);
+}
+
+void MachineRunningBasic(benchmark::State& state) {
+  StartBasic(state);
+  for (auto _ : state) RunSpectrumFrames(1);
+}
+
+void MachineIdleHeard(benchmark::State& state) {
+  StartIdle(state);
+  FramesHeard(state);
+}
+
+void MachineRunningBasicHeard(benchmark::State& state) {
+  StartBasic(state);
+  FramesHeard(state);
 }

@@ -18,6 +18,8 @@ inline constexpr const char* PeerExerciser = "exerciser/z80ex";
 inline constexpr const char* Floor = "floor/ours";
 inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
+inline constexpr const char* MachineIdleHeard = "machine/idle+sound+border";
+inline constexpr const char* MachineBasicHeard = "machine/basic+sound+border";
 }  // namespace WorkloadName
 
 // What a program does on our core, found by stepping it one instruction per
@@ -42,3 +44,8 @@ void DispatchFloor(benchmark::State& state);
 void MachineIdle(benchmark::State& state);
 // One frame of the headless Spectrum running a BASIC loop.
 void MachineRunningBasic(benchmark::State& state);
+// The same frames with what the window adds when sound and border are on: the
+// frame's samples, and the bordered picture drawn every fifth frame, as the
+// window's 100 ms timer draws it.
+void MachineIdleHeard(benchmark::State& state);
+void MachineRunningBasicHeard(benchmark::State& state);
