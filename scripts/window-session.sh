@@ -22,6 +22,30 @@ start_virtual_display() {
   export DISPLAY=":$(cat "$work/display")"
 }
 
+# Prints the id of the window with this title once it is there, for up to ten
+# seconds; fails otherwise.
+find_window() {
+  local id=''
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# expect_screen NAME polls the picture of the window $window until
+# $screen_check finds the firmware's screen NAME in it ($rom's character set),
+# for up to 20 seconds; calls the script's fail otherwise.
+expect_screen() {
+  for _ in $(seq 40); do
+    import -window "$window" "$work/shot.png" 2>/dev/null &&
+      "$screen_check" "$work/shot.png" "$rom" "$1" >"$work/check.log" && { cat "$work/check.log"; return 0; }
+    sleep 0.5
+  done
+  cat "$work/check.log" >&2
+  fail "the $1 screen never appeared"
+}
+
 # press KEY... holds the keys down together for key_hold_seconds, releases them
 # in the reverse order and waits key_gap_seconds. The defaults are long enough
 # for the machine's 50 Hz keyboard sample to see a key.

@@ -50,25 +50,6 @@ for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || fail "the PulseAudio server did not start"
 pactl set-default-sink spectrum
 
-find_window() {
-  local id=''
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-expect_screen() {
-  for _ in $(seq 40); do
-    import -window "$window" "$work/shot.png" 2>/dev/null &&
-      "$screen_check" "$work/shot.png" "$rom" "$1" >"$work/check.log" && return 0
-    sleep 0.5
-  done
-  cat "$work/check.log" >&2
-  fail "the $1 screen never appeared"
-}
-
 mkdir "$work/run"
 cp "$rom" "$work/run/spectrum.rom"
 (cd "$work/run" && exec "$emulator") >"$work/emulator.log" 2>&1 &
