@@ -61,15 +61,27 @@ expect_screen startup
 for key in b e e p space 1; do press "$key"; done
 press Shift_L n
 press 0
-# The recorder ends on a broken pipe once the probe has heard enough.
-{ parec --device=spectrum.monitor --format=s16le --rate=44100 --channels=1 --latency-msec=5 --raw \
-    2>"$work/parec.log" || true; } | "$tone_probe" 2.5 >"$work/probe.txt" &
-probe_pid=$!
-sleep 0.5
+# listen SECONDS records the sink's monitor in the background into
+# $work/probe.txt; heard waits for it and reads what the probe heard.
+listen() {
+  # The recorder ends on a broken pipe once the probe has heard enough.
+  { parec --device=spectrum.monitor --format=s16le --rate=44100 --channels=1 --latency-msec=5 --raw \
+      2>"$work/parec.log" || true; } | "$tone_probe" "$1" >"$work/probe.txt" &
+  probe_pid=$!
+  # The recorder is up and its stream running.
+  sleep 0.5
+}
+heard() {
+  wait "$probe_pid" && [ -s "$work/probe.txt" ] || fail "the recording failed: $(cat "$work/parec.log")"
+  read -r _ onset_ns _ frequency _ seconds _ heard_seconds _ gap_seconds <"$work/probe.txt"
+}
+# near VALUE EXPECTED MARGIN
+near() { awk -v v="$1" -v e="$2" -v d="$3" 'BEGIN { exit !(v >= e - d && v <= e + d) }'; }
+
+listen 2.5
 enter_ns=$(date +%s%N)
 press Return
-wait "$probe_pid" && [ -s "$work/probe.txt" ] || fail "the recording failed: $(cat "$work/parec.log")"
-read -r _ onset_ns _ frequency _ seconds <"$work/probe.txt"
+heard
 [ "$onset_ns" != 0 ] || fail "no sound reached the sink"
 # ENTER waits up to a frame for the keyboard sample, then the firmware runs
 # to its first OUT: the OUT comes at least firmware_ms after ENTER.
@@ -77,12 +89,28 @@ after_enter_ms=$(((onset_ns - enter_ns) / 1000000))
 latency_ms=$((after_enter_ms - firmware_ms))
 echo "BEEP 1,0 in the window: $frequency Hz for $seconds s; sound $after_enter_ms ms after ENTER," \
   "at most $latency_ms ms after the first OUT"
-awk -v f="$frequency" -v e="$beep_frequency" 'BEGIN { exit !(f > e * 0.99 && f < e * 1.01) }' ||
-  fail "the tone is at $frequency Hz, not $beep_frequency Hz"
-awk -v s="$seconds" -v e="$beep_seconds" 'BEGIN { exit !(s > e - 0.03 && s < e + 0.03) }' ||
-  fail "the tone lasts $seconds s, not $beep_seconds s"
+near "$frequency" "$beep_frequency" "$(awk -v e="$beep_frequency" 'BEGIN { print e / 100 }')" || fail "the tone is at $frequency Hz, not $beep_frequency Hz"
+near "$seconds" "$beep_seconds" 0.03 || fail "the tone lasts $seconds s, not $beep_seconds s"
 [ "$latency_ms" -le "$latency_bound_ms" ] || fail "the sound came $latency_ms ms after the OUT"
 grep -q "without sound" "$work/emulator.log" && fail "the emulator found no sound output"
+
+# BEEP 2,0 with the Hardware menu held open in the middle of it: silence while
+# it holds the frames, then the rest of the tone, no more and no less.
+for key in b e e p space 2; do press "$key"; done
+press Shift_L n
+press 0
+listen 3.5
+press Return
+sleep 0.5
+press Alt_L h
+# Held open for about a second: the press itself, then 0.7 s, then Escape.
+sleep 0.7
+press Escape
+press Escape
+heard
+echo "BEEP 2,0 with the menu held: ${heard_seconds} s heard, silent for ${gap_seconds} s"
+near "$heard_seconds" 1.40 0.10 || fail "the tone was heard for $heard_seconds s, not 1.40 s"
+near "$gap_seconds" 1.0 0.2 || fail "the tone stopped for $gap_seconds s while the menu was open"
 
 # BORDER 2, then Hardware, Show border and Size, 2x, by the keyboard: the
 # menu opens on Reset, and Z80 manual timing and Sound come before Show

@@ -1,10 +1,13 @@
 // Listens to 16-bit mono samples at 44100 Hz on standard input (as parec
 // records them) for a number of seconds of audio, then prints when the first
-// loud sample arrived, as the real-time clock's nanoseconds, and the longest
-// steady tone in what it heard: "onset NS frequency HZ seconds S". The onset
-// is 0 when all was quiet. Usage: tone_probe SECONDS
+// loud sample arrived, as the real-time clock's nanoseconds, the longest
+// steady tone in what it heard, how long it heard sound in all and the
+// longest quiet stretch between the first sound and the last:
+// "onset NS frequency HZ seconds S heard S gap S". The onset is 0 when all
+// was quiet. Usage: tone_probe SECONDS
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +19,8 @@ namespace {
 
 constexpr int SampleRate = 44100;
 constexpr int LoudSample = 1000;
+// Sound is heard in blocks of 10 ms, each loud when one of its samples is.
+constexpr std::size_t BlockSamples = SampleRate / 100;
 
 long long RealTimeNanoseconds() {
   timespec now;
@@ -52,6 +57,22 @@ int main(int argc, char** argv) {
     }
   }
   const TTone tone = MeasureTone(samples, SampleRate);
-  std::printf("onset %lld frequency %.2f seconds %.3f\n", onset, tone.Frequency(), tone.Seconds());
+  int loudBlocks = 0, longestGap = 0, gap = 0;
+  for (std::size_t start = 0; start < samples.size(); start += BlockSamples) {
+    bool loud = false;
+    for (std::size_t i = start; i < std::min(samples.size(), start + BlockSamples); ++i) {
+      loud = loud || std::abs(samples[i]) >= LoudSample;
+    }
+    if (!loud) {
+      // Quiet before the first sound does not count.
+      if (loudBlocks > 0) ++gap;
+      continue;
+    }
+    ++loudBlocks;
+    longestGap = std::max(longestGap, gap);
+    gap = 0;
+  }
+  std::printf("onset %lld frequency %.2f seconds %.3f heard %.2f gap %.2f\n", onset, tone.Frequency(), tone.Seconds(),
+              loudBlocks / 100.0, longestGap / 100.0);
   return 0;
 }
