@@ -31,10 +31,10 @@ class TAudioOutput : public QObject {
   bool IsEnabled() const { return Enabled; }
   // Whether samples reach a device.
   bool IsPlaying() const { return Sink != nullptr; }
-  // The audio queued for the device now, in milliseconds.
-  int QueuedMilliseconds() const;
 
  private:
+  // The audio queued for the device now, in milliseconds.
+  int QueuedMilliseconds() const;
   void Fail(const QString& reason);
   void Write(const int16_t* samples, std::size_t count);
 
