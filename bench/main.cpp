@@ -20,9 +20,10 @@ const char* const DefaultFlags[] = {
 };
 
 void RegisterWorkloads() {
-  benchmark::RegisterBenchmark(WorkloadName::Mix, ProgramOnOurCore, TBenchProgram::Mix);
+  benchmark::RegisterBenchmark(WorkloadName::Mix, ProgramOnOurCore, TBenchProgram::Mix, TCorePath::Bus);
+  benchmark::RegisterBenchmark(WorkloadName::MixOnHooks, ProgramOnOurCore, TBenchProgram::Mix, TCorePath::Hooks);
   benchmark::RegisterBenchmark(WorkloadName::PeerMix, ProgramOnPeer, TBenchProgram::Mix);
-  benchmark::RegisterBenchmark(WorkloadName::Exerciser, ProgramOnOurCore, TBenchProgram::Exerciser);
+  benchmark::RegisterBenchmark(WorkloadName::Exerciser, ProgramOnOurCore, TBenchProgram::Exerciser, TCorePath::Bus);
   benchmark::RegisterBenchmark(WorkloadName::PeerExerciser, ProgramOnPeer, TBenchProgram::Exerciser);
   benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
   benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle);

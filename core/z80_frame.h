@@ -6,9 +6,10 @@
 //   uint8_t In(TZ80Context&, uint16_t port)
 //   void Out(TZ80Context&, uint16_t port, uint8_t value)
 //
-// runs a context with Z80RunFrameOn<Bus>(n): every handler is then compiled
-// for that bus, with its accesses inlined. The frame hook stays the context's.
-// Z80RunFrame(n) is Z80RunFrameOn over the hook bus.
+// runs a context with Z80RunFrameOn<Bus>(n) (or steps it with
+// Z80StepInstructionOn<Bus>(n)): every handler is then compiled for that bus,
+// with its accesses inlined. The frame hook stays the context's. Z80RunFrame(n)
+// and Z80StepInstruction(n) are these over the hook bus (THookBus).
 #pragma once
 
 #include "handler_tables.h"
@@ -70,4 +71,11 @@ template <typename Bus>
 void Z80RunFrameOn(uint16_t n) {
   TZ80Context& c = Z80Contexts[n - 1];
   frame_loop::InTiming<Bus>(c, [&c](auto core) { frame_loop::RunFrame<decltype(core)>(c); });
+}
+
+// Z80StepInstruction (z80.h) on Bus.
+template <typename Bus>
+bool Z80StepInstructionOn(uint16_t n) {
+  TZ80Context& c = Z80Contexts[n - 1];
+  return frame_loop::InTiming<Bus>(c, [&c](auto core) { return frame_loop::StepInstruction<decltype(core)>(c); });
 }
