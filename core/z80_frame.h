@@ -16,6 +16,37 @@
 
 namespace frame_loop {
 
+// The unprefixed dispatch step of the frame loop as a switch over the opcode:
+// each case charges and runs HandlersMain's entry for its opcode, which the
+// compiler inlines, and the switch is one jump-table lookup per instruction.
+// With the benchmarks this runs faster than a call through the handler table,
+// on the hook bus as on compiled buses: no call and return per instruction,
+// and the context stays in a register across the handler. The prefix groups,
+// reached less often, keep their tables, and so do the instructions that take
+// chain steps, which the loop runs through the table as before.
+template <typename Core, unsigned Op>
+[[gnu::always_inline]] inline void ExecuteCase(TZ80Context& c) {
+  c.Cycles += Core::Timing::Main[Op];
+  IncrementR(c);
+  constexpr THandler handler = UnprefixedEntry<Core, TIndex::HL, Op>();
+  handler(c);
+}
+
+template <typename Core>
+[[gnu::always_inline]] inline void SwitchOpcode(TZ80Context& c, uint8_t op) {
+#define Z80_CASE(n) \
+  case n:           \
+    return ExecuteCase<Core, n>(c);
+#define Z80_CASES4(n) Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3)
+#define Z80_CASES16(n) Z80_CASES4(n) Z80_CASES4(n + 4) Z80_CASES4(n + 8) Z80_CASES4(n + 12)
+#define Z80_CASES64(n) Z80_CASES16(n) Z80_CASES16(n + 16) Z80_CASES16(n + 32) Z80_CASES16(n + 48)
+  switch (op) { Z80_CASES64(0) Z80_CASES64(64) Z80_CASES64(128) Z80_CASES64(192) }
+#undef Z80_CASES64
+#undef Z80_CASES16
+#undef Z80_CASES4
+#undef Z80_CASE
+}
+
 // The end of a frame: the machine's frame hook, then the interrupt offer.
 template <typename Core>
 void EndFrame(TZ80Context& c) {
@@ -39,7 +70,7 @@ void RunFrame(TZ80Context& c) {
       Z80ExecuteOpcode<Core>(c, op);
       stepsLeft = FrameStepsLeft;
     } else {
-      Z80ExecuteOpcode<Core>(c, op);
+      SwitchOpcode<Core>(c, op);
     }
     if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
     --stepsLeft;
