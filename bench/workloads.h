@@ -19,6 +19,8 @@ inline constexpr const char* PeerExerciser = "exerciser/z80ex";
 inline constexpr const char* Floor = "floor/ours";
 inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
+inline constexpr const char* MachineIdleManual = "machine/idle-manual";
+inline constexpr const char* MachineBasicManual = "machine/basic-manual";
 }  // namespace WorkloadName
 
 // What a program does on our core, found by stepping it one instruction per
@@ -43,7 +45,10 @@ void ProgramOnOurCore(benchmark::State& state, TBenchProgram program, TCorePath 
 void ProgramOnPeer(benchmark::State& state, TBenchProgram program);
 // One frame of 69888 T-states over an address space of NOPs, on the array's bus.
 void DispatchFloor(benchmark::State& state);
+// The processor's timing for the machine's frames (machine_clock.h).
+enum class TProcessorTiming { Machine, Manual };
+
 // One frame of the headless Spectrum at the firmware's prompt.
-void MachineIdle(benchmark::State& state);
+void MachineIdle(benchmark::State& state, TProcessorTiming timing);
 // One frame of the headless Spectrum running a BASIC loop.
-void MachineRunningBasic(benchmark::State& state);
+void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing);
