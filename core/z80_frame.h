@@ -23,20 +23,31 @@ namespace frame_loop {
 // on the hook bus as on compiled buses: no call and return per instruction,
 // and the context stays in a register across the handler. The prefix groups,
 // reached less often, keep their tables, and so do the instructions that take
-// chain steps, which the loop runs through the table as before.
+// chain steps.
+//
+// The frame loop counts its step allowance in a local, stepsLeft: a store to
+// the global counter on every step costs about a third of the time of a
+// typical instruction. The instructions that can take chain steps bring the
+// global up to date around themselves.
 template <typename Core, unsigned Op>
-[[gnu::always_inline]] inline void ExecuteCase(TZ80Context& c) {
+[[gnu::always_inline]] inline void ExecuteCase(TZ80Context& c, uint64_t& stepsLeft) {
   c.Cycles += Core::Timing::Main[Op];
   IncrementR(c);
   constexpr THandler handler = UnprefixedEntry<Core, TIndex::HL, Op>();
-  handler(c);
+  if constexpr (MayTakeChainSteps(Op)) {
+    FrameStepsLeft = stepsLeft;
+    handler(c);
+    stepsLeft = FrameStepsLeft;
+  } else {
+    handler(c);
+  }
 }
 
 template <typename Core>
-[[gnu::always_inline]] inline void SwitchOpcode(TZ80Context& c, uint8_t op) {
+[[gnu::always_inline]] inline void SwitchOpcode(TZ80Context& c, uint8_t op, uint64_t& stepsLeft) {
 #define Z80_CASE(n) \
   case n:           \
-    return ExecuteCase<Core, n>(c);
+    return ExecuteCase<Core, n>(c, stepsLeft);
 #define Z80_CASES4(n) Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3)
 #define Z80_CASES16(n) Z80_CASES4(n) Z80_CASES4(n + 4) Z80_CASES4(n + 8) Z80_CASES4(n + 12)
 #define Z80_CASES64(n) Z80_CASES16(n) Z80_CASES16(n + 16) Z80_CASES16(n + 32) Z80_CASES16(n + 48)
@@ -58,24 +69,13 @@ template <typename Core>
 void RunFrame(TZ80Context& c) {
   c.Cycles = 0;
   Z80ResetFrameAllowance(c);
-  // The loop counts the allowance in a local: a store to the global counter on
-  // every step costs about a third of the time of a typical instruction. The
-  // global is brought up to date around the instructions that can take chain
-  // steps, and before the frame ends (an IM 0 interrupt may start a chain).
   uint64_t stepsLeft = FrameStepsLeft;
   for (;;) {
-    const uint8_t op = FetchByte<Core>(c);
-    if (MayTakeChainSteps(op)) {
-      FrameStepsLeft = stepsLeft;
-      Z80ExecuteOpcode<Core>(c, op);
-      stepsLeft = FrameStepsLeft;
-    } else {
-      SwitchOpcode<Core>(c, op);
-    }
+    SwitchOpcode<Core>(c, FetchByte<Core>(c), stepsLeft);
     if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
     --stepsLeft;
   }
-  FrameStepsLeft = stepsLeft;
+  FrameStepsLeft = stepsLeft;  // before the frame ends: an IM 0 interrupt may start a chain
   EndFrame<Core>(c);
 }
 
