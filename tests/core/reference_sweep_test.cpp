@@ -14,6 +14,7 @@
 
 #include "context_fields.h"
 #include "reference_z80.h"
+#include "z80_frame.h"
 #include "z80_fixture.h"
 
 namespace {
@@ -142,11 +143,24 @@ std::vector<TCase> CasesFor(uint8_t op, bool isDaa) {
   return cases;
 }
 
+// The fixture's memory and ports as a bus known at compile time: the core
+// compiled for it must do exactly what the general core does through the
+// hooks, every access included.
+struct TFixtureBus {
+  static uint8_t Read(TZ80Context& c, uint16_t address) { return c.ReadHook(address); }
+  static void Write(TZ80Context& c, uint16_t address, uint8_t value) {
+    if (address >= c.WriteFloor) c.WriteHook(value, address);
+  }
+  static uint8_t In(TZ80Context& c, uint16_t port) { return c.PortInHook(port); }
+  static void Out(TZ80Context& c, uint16_t port, uint8_t value) { c.PortOutHook(value, port); }
+};
+
 class ReferenceSweep : public Z80Fixture {
  protected:
   static inline std::array<uint8_t, 65536> ReferenceMemory{};
   static inline std::vector<TBusAccess> ReferenceAccesses;
   bool ManualTiming = false;  // both processors count the manual's T-states
+  bool OnFixtureBus = false;  // the core compiled for TFixtureBus, not the general core
 
   void SetUp() override {
     Z80Fixture::SetUp();
@@ -176,7 +190,11 @@ class ReferenceSweep : public Z80Fixture {
       code.push_back(op);
       code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
       code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-      if (!RunCase(t, code, [] { Z80StepInstruction(1); }, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
+      const auto step = [this] {
+        if (OnFixtureBus) Z80StepInstructionOn<TFixtureBus>(1);
+        else Z80StepInstruction(1);
+      };
+      if (!RunCase(t, code, step, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
         return false;
     }
     return true;
@@ -280,7 +298,9 @@ void ReferenceSweep::SweepInterruptAcceptance() {
         TBytes code = {r.Halted ? uint8_t(0x76) : uint8_t(0x00), t.Operand};
         code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
         const auto accept = [&] {
-          if (ManualTiming) Z80AcceptInterrupt<TManualCore>(c);
+          if (OnFixtureBus && ManualTiming) Z80AcceptInterrupt<TCoreOn<TFixtureBus, TManualTiming>>(c);
+          else if (OnFixtureBus) Z80AcceptInterrupt<TCoreOn<TFixtureBus, TSpecifiedTiming>>(c);
+          else if (ManualTiming) Z80AcceptInterrupt<TManualCore>(c);
           else Z80AcceptInterrupt<TSpecifiedCore>(c);
         };
         if (!RunCase(t, code, accept, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
@@ -290,17 +310,24 @@ void ReferenceSweep::SweepInterruptAcceptance() {
       }
 }
 
-TEST_F(ReferenceSweep, InterruptAcceptance) { SweepInterruptAcceptance(); }
-TEST_F(ReferenceSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
-TEST_F(ReferenceSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
-TEST_F(ReferenceSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
-TEST_F(ReferenceSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
-TEST_F(ReferenceSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
-TEST_F(ReferenceSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+// Every group, the index bit groups with the displacement 5.
+#define Z80_SWEEP_TESTS(Fixture)                                                            \
+  TEST_F(Fixture, InterruptAcceptance) { SweepInterruptAcceptance(); }                     \
+  TEST_F(Fixture, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }                      \
+  TEST_F(Fixture, CB) { SweepGroup(TOpcodeGroup::CB, {0xCB}); }                            \
+  TEST_F(Fixture, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }                            \
+  TEST_F(Fixture, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }                            \
+  TEST_F(Fixture, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }                            \
+  TEST_F(Fixture, DDCB) { SweepGroup(TOpcodeGroup::DDCB, {0xDD, 0xCB, 0x05}); }            \
+  TEST_F(Fixture, FDCB) { SweepGroup(TOpcodeGroup::FDCB, {0xFD, 0xCB, 0x05}); }            \
+  TEST_F(Fixture, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }                  \
+  TEST_F(Fixture, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+
+Z80_SWEEP_TESTS(ReferenceSweep)
 
 // The same sweeps with both processors on the manual's timing: every opcode
-// of these groups, its condition holding and failing over the cases' flags
-// and counts, and every interrupt acceptance.
+// of every group, its condition holding and failing over the cases' flags and
+// counts, and every interrupt acceptance.
 class ManualTimingSweep : public ReferenceSweep {
  protected:
   void SetUp() override {
@@ -309,12 +336,32 @@ class ManualTimingSweep : public ReferenceSweep {
   }
 };
 
-TEST_F(ManualTimingSweep, InterruptAcceptance) { SweepInterruptAcceptance(); }
-TEST_F(ManualTimingSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
-TEST_F(ManualTimingSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
-TEST_F(ManualTimingSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
-TEST_F(ManualTimingSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
-TEST_F(ManualTimingSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
-TEST_F(ManualTimingSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+Z80_SWEEP_TESTS(ManualTimingSweep)
+
+// The core compiled for a bus type, in each timing, against the same
+// reference: the specialised path and the general one agree in everything
+// the sweep sees.
+class FixtureBusSweep : public ReferenceSweep {
+ protected:
+  void SetUp() override {
+    ReferenceSweep::SetUp();
+    OnFixtureBus = true;
+  }
+};
+
+Z80_SWEEP_TESTS(FixtureBusSweep)
+
+class FixtureBusManualTimingSweep : public ReferenceSweep {
+ protected:
+  void SetUp() override {
+    ReferenceSweep::SetUp();
+    OnFixtureBus = true;
+    ManualTiming = true;
+  }
+};
+
+Z80_SWEEP_TESTS(FixtureBusManualTimingSweep)
+
+#undef Z80_SWEEP_TESTS
 
 }  // namespace
