@@ -1,4 +1,6 @@
 // The frame loop, the refresh register, HALT, EI and interrupt acceptance.
+#include <algorithm>
+
 #include "z80_fixture.h"
 
 namespace {
@@ -68,7 +70,7 @@ TEST_F(Frame, InterruptWhileHaltedReturnsPastTheHalt) {
   Z80RunFrame(1);
   EXPECT_EQ(c.PC, 0x0038);
   EXPECT_EQ(c.Halted, 0);
-  EXPECT_EQ(ReadWord(c, 0xEFFE), 0x8001);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, 0xEFFE), 0x8001);
   EXPECT_EQ(c.R, 0x11);  // the acceptance counts one refresh for leaving the HALT
   EXPECT_EQ(c.IntAccepted, 1);
 }
@@ -104,7 +106,7 @@ TEST_F(Frame, EiAtTheFrameEndRunsTheNextInstructionBeforeTheInterrupt) {
   Z80RunFrame(1);
   EXPECT_EQ(c.Cycles, 16u);
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x9000);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x9000);
 }
 
 TEST_F(Frame, ModeTwoReadsTheVectorAtIAndTheBusByte) {
@@ -127,11 +129,11 @@ TEST_F(Frame, ModeTwoReadsTheVectorAtIAndTheBusByte) {
     Memory[t.Vector] = 0x34;
     Memory[uint16_t(t.Vector + 1)] = 0x12;
     Accesses.clear();
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(AccessesOf(TBusAccess::Read), (std::vector<TBusAccess>{{TBusAccess::Read, t.Vector, 0x34},
                                                                      {TBusAccess::Read, uint16_t(t.Vector + 1), 0x12}}));
     EXPECT_EQ(c.PC, 0x1234);
-    EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
     EXPECT_EQ(c.Cycles, 0u);
     Memory[t.Vector] = Memory[uint16_t(t.Vector + 1)] = 0;
   }
@@ -147,9 +149,9 @@ TEST_F(Frame, ModeOneAndUndocumentedModeJumpTo38WithoutCyclesOrRefresh) {
     c.PC = 0x8000;
     c.Cycles = 100;
     c.R = 5;
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(c.PC, 0x0038);
-    EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
     EXPECT_EQ(c.Cycles, 100u);
     EXPECT_EQ(c.R, 5);
     EXPECT_EQ(c.IFF1 | c.IFF2, 0);
@@ -180,13 +182,13 @@ TEST_F(Frame, ModeZeroExecutesTheBusByteAsAnOpcode) {
     c.R = 0;
     c.A = 0;
     Load(0x8000, {0xA5, 0x5A});
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(c.PC, t.PC);
     EXPECT_EQ(c.Cycles, t.Cycles);
     EXPECT_EQ(c.R, 1);
     EXPECT_EQ(c.SP, t.Pushed ? 0xEFFE : 0xF000);
     if (t.Pushed) {
-      EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+      EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
     }
     EXPECT_EQ(c.A, t.BusByte == 0x3E ? 0xA5 : 0x00);
     EXPECT_EQ(c.IntAccepted, 1);
@@ -204,7 +206,7 @@ TEST_F(Frame, MaskableInterruptOnlyWhenTheFlipFlopsAllowIt) {
     c.PC = 0x8000;
     c.Cycles = 0;
     Accesses.clear();
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(c.PC, 0x8000);
     EXPECT_EQ(c.SP, 0xF000);
     EXPECT_EQ(c.IntAccepted, 0);
@@ -219,17 +221,17 @@ TEST_F(Frame, AcceptedInterruptBlocksTheNextMaskableOneButNotAnNmi) {
   c.IntAccepted = 1;
   c.PC = 0x8000;
   c.SP = 0xF000;
-  Z80AcceptInterrupt(c);
+  Z80AcceptInterrupt<TSpecifiedCore>(c);
   EXPECT_EQ(c.PC, 0x8000);
   EXPECT_EQ(c.IFF1, 1);
 
   c.NmiRequest = 1;
   c.NmiVector = 0x1234;
-  Z80AcceptInterrupt(c);
+  Z80AcceptInterrupt<TSpecifiedCore>(c);
   EXPECT_EQ(c.PC, 0x1234);
   EXPECT_EQ(c.NmiRequest, 0);
   EXPECT_EQ(c.IFF1 | c.IFF2, 0);  // IFF2 does not keep the former IFF1
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
 }
 
 TEST_F(Frame, RetnAfterAnNmiLeavesInterruptsDisabled) {
@@ -239,7 +241,7 @@ TEST_F(Frame, RetnAfterAnNmiLeavesInterruptsDisabled) {
   c.SP = 0xF000;
   c.PC = 0x8000;
   Load(0x0066, {0xED, 0x45});  // RETN
-  Z80AcceptInterrupt(c);
+  Z80AcceptInterrupt<TSpecifiedCore>(c);
   Step();
   EXPECT_EQ(c.PC, 0x8000);
   EXPECT_EQ(c.IFF1, 0);
@@ -255,7 +257,7 @@ TEST_F(Frame, InterruptRefusedWhileDisabledWaitsForTheFrameEndAfterPlainEi) {
   c.FrameLength = 12;
   Z80RunFrame(1);  // EI NOP, NOP: only the frame end takes it
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 4);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 4);
 }
 
 TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
@@ -264,7 +266,7 @@ TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
   c.PC = 0x8000;
   Run({0xDD, Ei, Nop, Nop});
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8003);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8003);
   EXPECT_EQ(c.IntAccepted, 1);
   EXPECT_EQ(c.IFF1 | c.IFF2, 0);
 
@@ -277,6 +279,58 @@ TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
   EXPECT_EQ(c.PC, 0x8002);
   EXPECT_EQ(c.IFF2, 1);
   EXPECT_EQ(c.IntAccepted, 0);
+}
+
+// Stepping one instruction at a time runs the same frames as Z80RunFrame: the
+// same bus traffic, registers, frame ends and interrupts, whatever the frame
+// length. The program loops over OUT and DJNZ and halts until the IM 1
+// interrupt, whose handler enables interrupts again.
+TEST_F(Frame, StepsRunTheSameFramesAsWholeFrames) {
+  const std::initializer_list<uint8_t> program = {0xED, 0x56, Ei,          // IM 1; EI
+                                                  0x06, 0x05,              // LD B,5
+                                                  0xD3, 0xFE, 0x3C,        // OUT (FE),A; INC A
+                                                  0x10, 0xFB, Halt,        // DJNZ back to OUT; HALT
+                                                  0x18, 0xF6};             // JR back to LD B,5
+  constexpr int Frames = 12;
+  struct TRun {
+    std::vector<TBusAccess> Accesses;
+    TZ80Context Context;
+  };
+  const auto start = [&](uint32_t frameLength) {
+    SetUp();
+    Load(0, program);
+    Load(0x0038, {Ei, Ret});
+    c.SP = 0xF000;
+    c.FrameLength = frameLength;
+    c.FrameHook = [] {
+      ++FrameHookCalls;
+      Z80Contexts[0].IntAccepted = 0;
+    };
+  };
+  const auto finish = [&] {
+    return TRun{Accesses, c};
+  };
+  for (uint32_t frameLength : {0u, 23u, 150u}) {
+    SCOPED_TRACE(::testing::Message() << "frame length " << frameLength);
+    start(frameLength);
+    for (int frame = 0; frame < Frames; ++frame) Z80RunFrame(1);
+    const TRun whole = finish();
+
+    start(frameLength);
+    int frameEnds = 0;
+    while (FrameHookCalls < Frames) frameEnds += Z80StepInstruction(1);
+    const TRun stepped = finish();
+
+    EXPECT_EQ(frameEnds, Frames);
+    EXPECT_EQ(stepped.Accesses, whole.Accesses);
+    EXPECT_TRUE(SameContext(stepped.Context, whole.Context));
+    // With length 0 every frame end interrupts the handler's own EI; RET.
+    if (frameLength != 0) {
+      EXPECT_GT(std::count(whole.Accesses.begin(), whole.Accesses.end(), TBusAccess{TBusAccess::Write, 0xEFFE, 0x0B}),
+                0)
+          << "no interrupt returned past the HALT";
+    }
+  }
 }
 
 TEST_F(Frame, DiClearsBothFlipFlops) {
