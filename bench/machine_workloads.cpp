@@ -6,6 +6,7 @@
 
 #include "bordered_screen.h"
 #include "headless_spectrum.h"
+#include "machine_clock.h"
 #include "port_output.h"
 #include "sound.h"
 #include "workloads.h"
@@ -26,17 +27,24 @@ const TSpectrumState* Prepare(benchmark::State& state, const TSpectrumState& (*p
   }
 }
 
-void StartIdle(benchmark::State& state) {
+void StartIdle(benchmark::State& state, TProcessorTiming timing) {
   if (const TSpectrumState* prompt = Prepare(state, SpectrumAtPrompt)) RestoreSpectrum(*prompt);
+  SetManualTiming(timing == TProcessorTiming::Manual);
 }
 
-void StartBasic(benchmark::State& state) {
+void StartBasic(benchmark::State& state, TProcessorTiming timing) {
   if (const TSpectrumState* running = Prepare(state, SpectrumRunningBasic)) {
     RestoreSpectrum(*running);
+    SetManualTiming(timing == TProcessorTiming::Manual);
     const uint8_t counter = BasicLoopCounter();
     RunSpectrumFrames(CheckFrames);
     if (BasicLoopCounter() == counter) state.SkipWithError("the BASIC loop is not running");
   }
+}
+
+void Frames(benchmark::State& state) {
+  for (auto _ : state) RunSpectrumFrames(1);
+  SetManualTiming(false);
 }
 
 void FramesHeard(benchmark::State& state) {
@@ -55,22 +63,22 @@ void FramesHeard(benchmark::State& state) {
 
 }  // namespace
 
-void MachineIdle(benchmark::State& state) {
-  StartIdle(state);
-  for (auto _ : state) RunSpectrumFrames(1);
+void MachineIdle(benchmark::State& state, TProcessorTiming timing) {
+  StartIdle(state, timing);
+  Frames(state);
 }
 
-void MachineRunningBasic(benchmark::State& state) {
-  StartBasic(state);
-  for (auto _ : state) RunSpectrumFrames(1);
+void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing) {
+  StartBasic(state, timing);
+  Frames(state);
 }
 
 void MachineIdleHeard(benchmark::State& state) {
-  StartIdle(state);
+  StartIdle(state, TProcessorTiming::Machine);
   FramesHeard(state);
 }
 
 void MachineRunningBasicHeard(benchmark::State& state) {
-  StartBasic(state);
+  StartBasic(state, TProcessorTiming::Machine);
   FramesHeard(state);
 }
