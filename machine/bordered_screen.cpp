@@ -13,22 +13,47 @@ namespace {
 
 constexpr int CellWidth = 8;
 
+// The beam's walk through the frame's writes, forward only.
+class TBeam {
+ public:
+  explicit TBeam(const TFrameOutput& frame) : Writes(frame.Writes), Level(frame.StartLevel) {}
+
+  // Draws the cells of row y from x to end, each in the colour set when the
+  // beam reached it; the cells up to the next write all share one colour.
+  void Draw(uint8_t* row, int y, int x, int end) {
+    while (x < end) {
+      const uint32_t time = BeamTime(x, y);
+      while (Next < Writes.size() && Writes[Next].Time <= time) Level = Writes[Next++].Level;
+      int until = end;
+      if (Next < Writes.size()) {
+        // The first cell the next write shows in: its beam time reaches the
+        // write's, two pixels a T-state.
+        const int64_t pixels = 2 * (int64_t(Writes[Next].Time) - int64_t(time));
+        until = int(std::min<int64_t>(end, x + (pixels + CellWidth - 1) / CellWidth * CellWidth));
+      }
+      std::fill(row + x, row + until, uint8_t(Level & BorderBits));
+      x = until;
+    }
+  }
+
+ private:
+  std::span<const TPortWrite> Writes;
+  std::size_t Next = 0;
+  uint8_t Level;
+};
+
 }  // namespace
 
 void RenderBorderedScreen(const TFrameOutput& frame, TBorderedScreen& screen) {
-  // The beam runs forward through the frame, and so through its writes.
-  std::size_t next = 0;
-  uint8_t level = frame.StartLevel;
+  TBeam beam(frame);
   for (int y = 0; y < BorderedHeight; ++y) {
-    const bool pictureLine = y >= BorderSize && y < BorderSize + ScreenHeight;
-    for (int x = 0; x < BorderedWidth; x += CellWidth) {
-      if (pictureLine && x >= BorderSize && x < BorderSize + ScreenWidth) {
-        std::memcpy(&screen[y][x], &ScreenBuffer[y - BorderSize][x - BorderSize], CellWidth);
-        continue;
-      }
-      const uint32_t time = BeamTime(x, y);
-      while (next < frame.Writes.size() && frame.Writes[next].Time <= time) level = frame.Writes[next++].Level;
-      std::fill_n(&screen[y][x], CellWidth, uint8_t(level & BorderBits));
+    uint8_t* row = screen[y].data();
+    if (y < BorderSize || y >= BorderSize + ScreenHeight) {
+      beam.Draw(row, y, 0, BorderedWidth);
+      continue;
     }
+    beam.Draw(row, y, 0, BorderSize);
+    std::memcpy(row + BorderSize, ScreenBuffer[y - BorderSize].data(), ScreenWidth);
+    beam.Draw(row, y, BorderSize + ScreenWidth, BorderedWidth);
   }
 }

@@ -38,19 +38,29 @@ void TSoundSynthesizer::AddFrame(const TFrameOutput& frame, std::vector<int16_t>
 void TSoundSynthesizer::AddSpan(uint32_t from, uint32_t to, uint8_t level, std::vector<int16_t>& samples) {
   const int64_t amplitude = Amplitude(level);
   uint64_t ticks = uint64_t(to - from) * uint64_t(Rate);
-  while (ticks > 0) {
+  if (SampleFilled > 0) {
     const uint64_t taken = std::min<uint64_t>(ticks, SpectrumClockHz - SampleFilled);
     LevelSum += amplitude * int64_t(taken);
     SampleFilled += taken;
     ticks -= taken;
-    if (SampleFilled < SpectrumClockHz) break;
-    const int64_t input = LevelSum / int64_t(SpectrumClockHz);
-    // Division truncates toward zero, so the output decays all the way to 0.
-    const int64_t output = input - PreviousInput + PreviousOutput * Pole / PoleScale;
-    PreviousInput = input;
-    PreviousOutput = std::clamp<int64_t>(output, INT16_MIN, INT16_MAX);
-    samples.push_back(int16_t(PreviousOutput));
-    SampleFilled = 0;
-    LevelSum = 0;
+    if (SampleFilled < SpectrumClockHz) return;
+    AddSample(LevelSum / int64_t(SpectrumClockHz), samples);
   }
+  // Whole samples at the span's level; silence that has settled stays 0.
+  const uint64_t whole = ticks / SpectrumClockHz;
+  if (amplitude == PreviousInput && PreviousOutput == 0) {
+    samples.insert(samples.end(), whole, 0);
+  } else {
+    for (uint64_t i = 0; i < whole; ++i) AddSample(amplitude, samples);
+  }
+  SampleFilled = ticks % SpectrumClockHz;
+  LevelSum = amplitude * int64_t(SampleFilled);
+}
+
+void TSoundSynthesizer::AddSample(int64_t input, std::vector<int16_t>& samples) {
+  // Division truncates toward zero, so the output decays all the way to 0.
+  const int64_t output = input - PreviousInput + PreviousOutput * Pole / PoleScale;
+  PreviousInput = input;
+  PreviousOutput = std::clamp<int64_t>(output, INT16_MIN, INT16_MAX);
+  samples.push_back(int16_t(PreviousOutput));
 }

@@ -23,6 +23,8 @@ class TSoundSynthesizer {
  private:
   // The input of the span [from, to) of the frame at one level.
   void AddSpan(uint32_t from, uint32_t to, uint8_t level, std::vector<int16_t>& samples);
+  // The next sample from its input, the average level over its span.
+  void AddSample(int64_t input, std::vector<int16_t>& samples);
 
   int Rate;
   // Time counts in ticks: a T-state is Rate ticks, a sample SpectrumClockHz
