@@ -12,28 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "context_fields.h"
 #include "reference_z80.h"
 #include "z80_frame.h"
 #include "z80_fixture.h"
-
-bool operator==(const TReferenceRegisters& a, const TReferenceRegisters& b) {
-  const auto fields = [](const TReferenceRegisters& r) {
-    return std::vector<unsigned>{r.A,      r.F,     r.B,     r.C,     r.D,     r.E,      r.H,        r.L,
-                                 r.IX,     r.IY,    r.SP,    r.PC,    r.AltAF, r.AltBC,  r.AltDE,    r.AltHL,
-                                 r.I,      r.R,     r.IFF1,  r.IFF2,  r.IntMode, r.Halted, r.NmiRequest, r.NmiVector,
-                                 r.IntBusByte, r.IntAccepted, r.Cycles};
-  };
-  return fields(a) == fields(b);
-}
-
-std::ostream& operator<<(std::ostream& out, const TReferenceRegisters& r) {
-  return out << std::hex << "A=" << int(r.A) << " F=" << int(r.F) << " BC=" << (r.B * 256 + r.C)
-             << " DE=" << (r.D * 256 + r.E) << " HL=" << (r.H * 256 + r.L) << " IX=" << r.IX << " IY=" << r.IY
-             << " SP=" << r.SP << " PC=" << r.PC << " AF'=" << r.AltAF << " BC'=" << r.AltBC << " DE'=" << r.AltDE
-             << " HL'=" << r.AltHL << " I=" << int(r.I) << " R=" << int(r.R) << " IFF=" << int(r.IFF1) << int(r.IFF2)
-             << " IM=" << r.IntMode << " Halted=" << r.Halted << " NMI=" << r.NmiRequest << "@" << r.NmiVector
-             << " bus=" << int(r.IntBusByte) << " accepted=" << int(r.IntAccepted) << std::dec << " T=" << r.Cycles;
-}
 
 namespace {
 
@@ -45,6 +27,9 @@ uint8_t Pattern(uint16_t address) { return uint8_t(address * 7 + (address >> 8) 
 uint8_t PortSeed = 0;
 uint8_t PortValueAt(uint16_t port) { return uint8_t(port * 0x9D + (port >> 8) + PortSeed); }
 
+// What the reference model holds of a context: all but the bus set-up.
+constexpr unsigned ReferenceState = ContextPart::All & ~ContextPart::Bus;
+
 void LoadInto(TZ80Context& c, const TReferenceRegisters& r) {
   c.A = r.A, c.F = r.F, c.B = r.B, c.C = r.C, c.D = r.D, c.E = r.E, c.H = r.H, c.L = r.L;
   c.IX = r.IX, c.IY = r.IY, c.SP = r.SP, c.PC = r.PC;
@@ -52,17 +37,6 @@ void LoadInto(TZ80Context& c, const TReferenceRegisters& r) {
   c.I = r.I, c.R = r.R, c.IFF1 = r.IFF1, c.IFF2 = r.IFF2;
   c.IntMode = r.IntMode, c.Halted = r.Halted, c.NmiRequest = r.NmiRequest, c.NmiVector = r.NmiVector;
   c.IntBusByte = r.IntBusByte, c.IntAccepted = r.IntAccepted, c.Cycles = r.Cycles;
-}
-
-TReferenceRegisters ReferenceRegistersOf(const TZ80Context& c) {
-  TReferenceRegisters r;
-  r.A = c.A, r.F = c.F, r.B = c.B, r.C = c.C, r.D = c.D, r.E = c.E, r.H = c.H, r.L = c.L;
-  r.IX = c.IX, r.IY = c.IY, r.SP = c.SP, r.PC = c.PC;
-  r.AltAF = c.AltAF, r.AltBC = c.AltBC, r.AltDE = c.AltDE, r.AltHL = c.AltHL;
-  r.I = c.I, r.R = c.R, r.IFF1 = c.IFF1, r.IFF2 = c.IFF2;
-  r.IntMode = c.IntMode, r.Halted = c.Halted, r.NmiRequest = c.NmiRequest, r.NmiVector = c.NmiVector;
-  r.IntBusByte = c.IntBusByte, r.IntAccepted = c.IntAccepted, r.Cycles = c.Cycles;
-  return r;
 }
 
 // Byte values at the edges of every flag rule: nibble and byte carries,
@@ -267,11 +241,15 @@ class ReferenceSweep : public Z80Fixture {
     ReferenceAccesses.clear();
     runReference(reference);
 
-    const TReferenceRegisters core = ReferenceRegistersOf(c);
-    const bool same = core == reference.Registers && Accesses == ReferenceAccesses;
+    TZ80Context expected = c;
+    LoadInto(expected, reference.Registers);
+    const std::string differences = ContextDifferences(c, expected, ReferenceState);
+    const bool same = differences.empty() && Accesses == ReferenceAccesses;
     if (!same) {
-      ADD_FAILURE() << what << "\n  bytes " << Hex(code) << "\n  before    " << r
-                    << "\n  core      " << core << "\n  reference " << reference.Registers
+      TZ80Context before = c;
+      LoadInto(before, r);
+      ADD_FAILURE() << what << "\n  bytes " << Hex(code) << "\n  before " << ContextText(before, ReferenceState)
+                    << "\n  core against the reference:" << differences
                     << "\n  core bus      " << ::testing::PrintToString(Accesses)
                     << "\n  reference bus " << ::testing::PrintToString(ReferenceAccesses);
     }
