@@ -68,8 +68,11 @@ void ApplySnapshot() {
 
 void LoadSnapshot() {
   const std::optional<std::string> path = Platform().AskSnapshotFile();
-  if (!path) return;
-  ReadSnapshotFile(*path);
+  if (path) LoadSnapshotFile(*path);
+}
+
+void LoadSnapshotFile(const std::string& path) {
+  ReadSnapshotFile(path);
   ApplySnapshot();
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "machine.h"
 
@@ -12,5 +13,7 @@ inline constexpr std::size_t SnapshotFileSize = SnapshotHeaderSize + (MachineMem
 
 // Asks for a file and loads it into the running machine; raises EInOutError.
 void LoadSnapshot();
+// Loads the named file into the running machine; raises EInOutError.
+void LoadSnapshotFile(const std::string& path);
 uint8_t ReadSnaByte();
 uint16_t ReadSnaWord();

@@ -2,18 +2,26 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "about_box.h"
 #include "display.h"
 #include "error_box.h"
 #include "form_font.h"
 #include "machine.h"
+#include "program_files.h"
 #include "program_icon.h"
-#include "snapshot.h"
 
 TForm1* Form1 = nullptr;
 
@@ -51,7 +59,9 @@ TForm1::TForm1(QWidget* parent)
   StatusPanel = new QLabel(QStringLiteral("Copyright \u00A9 ZX Spectrum emulator authors"), StatusBar1);
   StatusBar1->addWidget(StatusPanel, 1);
 
-  OpenDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Spectrum snapshot (*.sna)"));
+  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1->setNameFilters(
+      {QStringLiteral("Spectrum snapshot (*.sna)"), QStringLiteral("Spectrum programs (*.sna *.z80 *.tap *.tzx)")});
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 
@@ -60,6 +70,7 @@ TForm1::TForm1(QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
   Timer1->start();
 
+  setAcceptDrops(true);
   SetRunning(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(FirstPosition);
@@ -75,6 +86,31 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   FormClose();
   QMainWindow::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (Running && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (!Running || !event->mimeData()->hasUrls()) return;
+  event->acceptProposedAction();
+  const QList<QUrl> urls = event->mimeData()->urls();
+  // Loaded once the drop has ended: the program that sent it waits for its end.
+  QTimer::singleShot(0, this, [this, urls] {
+    if (urls.size() != 1) {
+      ShowApplicationError(std::runtime_error(QStringLiteral("%1 files were dropped; drop one file at a time")
+                                                  .arg(urls.size())
+                                                  .toStdString()));
+      TakeActivationBack();
+    } else if (!urls.front().isLocalFile()) {
+      ShowApplicationError(std::runtime_error(urls.front().toDisplayString().toStdString() +
+                                              ": not a file on this computer"));
+      TakeActivationBack();
+    } else {
+      OpenProgramFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+    }
+  });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -93,6 +129,8 @@ void TForm1::FormActivate() {
   // that is after the machine has stopped.
   Picture->setFocus(Qt::ActiveWindowFocusReason);
   SetRunning(true);
+  // Dispatched by the run loop's message processing after the first frame.
+  if (StartFile) QTimer::singleShot(0, this, [this] { OpenProgramFile(*StartFile); });
   try {
     StartMachine();
     HasRun = true;
@@ -114,8 +152,21 @@ void TForm1::Timer1Timer() {
 
 void TForm1::Loadsnapshot1Click() {
   if (!Running) return;
+  const std::optional<std::string> path = Platform().AskSnapshotFile();
+  if (path) {
+    OpenProgramFile(*path);
+  } else {
+    TakeActivationBack();
+  }
+}
+
+void TForm1::OpenProgramFile(const std::string& path) {
+  if (!Running) return;
+  // The dialog opens next where this file lies.
+  const QDir folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteDir();
+  if (folder.exists()) OpenDialog1->setDirectory(folder);
   try {
-    LoadSnapshot();
+    LoadProgramFile(path);
   } catch (const std::exception& error) {
     ShowApplicationError(error);
   }

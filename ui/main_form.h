@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <optional>
+#include <string>
 
 #include "screen_view.h"
 
@@ -48,10 +50,16 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   void Reset1Click();
   void About1Click();
+  // Loads a program file as the Load dialog does, with the same error box.
+  void OpenProgramFile(const std::string& path);
+  // The file to open once the machine has started and run its first frame.
+  void OpenOnStart(const std::string& path) { StartFile = path; }
 
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -62,6 +70,7 @@ class TForm1 : public QMainWindow {
   // Moves the window just enough to be entirely on its screen, if it is not.
   void KeepOnScreen();
 
+  std::optional<std::string> StartFile;
   bool Activated = false;
   bool Placed = false;
   bool Running = false;
