@@ -30,23 +30,29 @@ namespace {
 constexpr int StatusBarHeight = 19;
 constexpr int RefreshIntervalMs = 100;
 constexpr QPoint FirstPosition(501, 261);
+constexpr const char* Caption = "ZX Spectrum emulator";
 
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(QStringLiteral("ZX Spectrum emulator"));
+  setWindowTitle(QLatin1String(Caption));
   setWindowIcon(QPixmap::fromImage(ProgramIcon()));
   setFont(FormFont());
 
   MainMenu1 = menuBar();
   File1 = MainMenu1->addMenu(QStringLiteral("&File"));
   Loadsnapshot1 = File1->addAction(QStringLiteral("Load *.sna"), this, &TForm1::Loadsnapshot1Click);
+  Recent1 = File1->addMenu(QStringLiteral("Recent"));
+  RecentFiles = new TRecentFiles(Recent1, [this](const QString& path) { OpenProgramFile(QFile::encodeName(path).toStdString()); });
   Exit1 = File1->addAction(QStringLiteral("Exit"), this, &TForm1::Exit1Click);
   Hardware1 = MainMenu1->addMenu(QStringLiteral("&Hardware"));
   Reset1 = Hardware1->addAction(QStringLiteral("Reset"), this, &TForm1::Reset1Click);
   Reset1->setShortcut(QKeySequence(Qt::Key_F12));
+  Pause1 = Hardware1->addAction(QStringLiteral("Pause"), this, &TForm1::Pause1Click);
+  Pause1->setCheckable(true);
+  Pause1->setShortcut(QKeySequence(Qt::Key_Pause));
   Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
   About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
 
@@ -167,6 +173,7 @@ void TForm1::OpenProgramFile(const std::string& path) {
   if (folder.exists()) OpenDialog1->setDirectory(folder);
   try {
     LoadProgramFile(path);
+    RecentFiles->Add(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath());
   } catch (const std::exception& error) {
     ShowApplicationError(error);
   }
@@ -191,9 +198,15 @@ void TForm1::About1Click() {
   TakeActivationBack();
 }
 
+void TForm1::Pause1Click() {
+  setWindowTitle(QLatin1String(Caption) + (Paused() ? QStringLiteral(" (paused)") : QString()));
+}
+
 void TForm1::SetRunning(bool running) {
   Running = running;
   Loadsnapshot1->setEnabled(running);
+  RecentFiles->SetAvailable(running);
+  Pause1->setEnabled(running);
   Reset1->setEnabled(running);
 }
 

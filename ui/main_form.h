@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "recent_files.h"
 #include "screen_view.h"
 
 class TForm1 : public QMainWindow {
@@ -25,11 +26,14 @@ class TForm1 : public QMainWindow {
   QMenuBar* MainMenu1;
   QMenu* File1;
   QAction* Loadsnapshot1;
+  QMenu* Recent1;
   QAction* Exit1;
   QMenu* Hardware1;
   QAction* Reset1;
+  QAction* Pause1;
   QMenu* Help1;
   QAction* About1;
+  TRecentFiles* RecentFiles;
   TScreenView* Picture;
   QStatusBar* StatusBar1;
   QLabel* StatusPanel;
@@ -40,6 +44,8 @@ class TForm1 : public QMainWindow {
   bool MachineRunning() const { return Running; }
   // Whether the machine has run and stopped; false after a failed start-up.
   bool MachineHasRun() const { return HasRun; }
+  // Whether Hardware, Pause is checked: no frames run.
+  bool Paused() const { return Pause1->isChecked(); }
   // Whether File, Hardware or Help is open.
   bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
 
@@ -50,6 +56,7 @@ class TForm1 : public QMainWindow {
   void Exit1Click();
   void Reset1Click();
   void About1Click();
+  void Pause1Click();
   // Loads a program file as the Load dialog does, with the same error box.
   void OpenProgramFile(const std::string& path);
   // The file to open once the machine has started and run its first frame.

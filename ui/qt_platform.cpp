@@ -23,8 +23,8 @@ void TQtPlatform::ProcessMessages() {
   while (!QuitRequested) {
     // A menu of the main window runs no loop of its own, unlike a modal
     // dialog; it holds the machine here all the same, with the timer's
-    // redraw going on, until it closes.
-    if (!MainWindow.MenuOpen()) {
+    // redraw going on, until it closes. A pause holds it here likewise.
+    if (!MainWindow.MenuOpen() && !MainWindow.Paused()) {
       const auto wait = nextFrame - TFramePacer::TClock::now();
       if (wait <= wait.zero()) break;
       // Rounded up, so that the wake-up never comes before the frame is due.

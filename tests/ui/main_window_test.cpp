@@ -64,12 +64,18 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
     EXPECT_EQ(bar[0]->text(), "&File");
     EXPECT_EQ(bar[1]->text(), "&Hardware");
     EXPECT_EQ(bar[2]->text(), "Help");
-    ASSERT_EQ(form.File1->actions().size(), 2);
-    EXPECT_EQ(form.File1->actions()[0]->text(), "Load *.sna");
-    EXPECT_EQ(form.File1->actions()[1]->text(), "Exit");
-    ASSERT_EQ(form.Hardware1->actions().size(), 1);
-    EXPECT_EQ(form.Hardware1->actions()[0]->text(), "Reset");
+    const auto captions = [](QMenu* menu) {
+      QStringList texts;
+      for (const QAction* action : menu->actions()) texts.append(action->text());
+      return texts;
+    };
+    EXPECT_EQ(captions(form.File1), QStringList({"Load *.sna", "Recent", "Exit"}));
+    EXPECT_EQ(form.File1->actions()[1]->menu(), form.Recent1);
+    EXPECT_EQ(captions(form.Hardware1), QStringList({"Reset", "Pause"}));
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
+    // The Pause key drives no Spectrum key.
+    EXPECT_EQ(form.Pause1->shortcut(), QKeySequence(Qt::Key_Pause));
+    EXPECT_TRUE(form.Pause1->isCheckable());
     ASSERT_EQ(form.Help1->actions().size(), 1);
     EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
 
@@ -198,6 +204,18 @@ const TNoFrameState NoFrameStates[] = {
      },
      [](TMachineSession& session) { return ModalOpen(&session.About); },
      [](TMachineSession& session) { session.About.accept(); }},
+    {"Paused",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Pause", [&session] {
+         session.Form.Pause1->trigger();
+         EXPECT_EQ(session.Form.windowTitle(), "ZX Spectrum emulator (paused)");
+       });
+     },
+     [](TMachineSession& session) { return session.Form.Paused(); },
+     [](TMachineSession& session) {
+       session.Form.Pause1->trigger();
+       EXPECT_EQ(session.Form.windowTitle(), "ZX Spectrum emulator");
+     }},
     {"OpenFileDialog",
      [](TMachineSession& session) {
        session.WhenFirmwareReady("choose Load", [&session] { session.Form.Loadsnapshot1->trigger(); });
