@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
+#include <QMimeData>
 #include <QScreen>
 #include <algorithm>
 #include <exception>
@@ -18,10 +18,12 @@
 #include "about_box.h"
 #include "display.h"
 #include "error_box.h"
+#include "file_dialog.h"
 #include "form_font.h"
 #include "machine.h"
 #include "program_files.h"
 #include "program_icon.h"
+#include "snapshot_saving.h"
 
 TForm1* Form1 = nullptr;
 
@@ -44,6 +46,8 @@ TForm1::TForm1(QWidget* parent)
   MainMenu1 = menuBar();
   File1 = MainMenu1->addMenu(QStringLiteral("&File"));
   Loadsnapshot1 = File1->addAction(QStringLiteral("Load *.sna"), this, &TForm1::Loadsnapshot1Click);
+  Savesnapshot1 = File1->addAction(QStringLiteral("Save snapshot..."), this, &TForm1::Savesnapshot1Click);
+  Savesnapshot1->setShortcut(QKeySequence(Qt::Key_F2));
   Recent1 = File1->addMenu(QStringLiteral("Recent"));
   RecentFiles = new TRecentFiles(Recent1, [this](const QString& path) { OpenProgramFile(QFile::encodeName(path).toStdString()); });
   Exit1 = File1->addAction(QStringLiteral("Exit"), this, &TForm1::Exit1Click);
@@ -70,6 +74,10 @@ TForm1::TForm1(QWidget* parent)
       {QStringLiteral("Spectrum snapshot (*.sna)"), QStringLiteral("Spectrum programs (*.sna *.z80 *.tap *.tzx)")});
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+
+  SaveDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Spectrum snapshot (*.sna)"));
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setDefaultSuffix(QStringLiteral("sna"));
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(RefreshIntervalMs);
@@ -180,6 +188,21 @@ void TForm1::OpenProgramFile(const std::string& path) {
   TakeActivationBack();
 }
 
+void TForm1::Savesnapshot1Click() {
+  if (!Running) return;
+  SaveDialog1->setDirectory(OpenDialog1->directory());
+  if (const std::optional<QString> path = RunFileDialog(*SaveDialog1)) {
+    try {
+      SaveSnapshotFile(QFile::encodeName(*path).toStdString());
+      // What was saved is what the Load dialog is likely to be asked for next.
+      OpenDialog1->setDirectory(QFileInfo(*path).absolutePath());
+    } catch (const std::exception& error) {
+      ShowApplicationError(error);
+    }
+  }
+  TakeActivationBack();
+}
+
 void TForm1::Exit1Click() {
   // Without a running machine there is no run loop to end: close at once.
   if (Running) {
@@ -205,6 +228,7 @@ void TForm1::Pause1Click() {
 void TForm1::SetRunning(bool running) {
   Running = running;
   Loadsnapshot1->setEnabled(running);
+  Savesnapshot1->setEnabled(running);
   RecentFiles->SetAvailable(running);
   Pause1->setEnabled(running);
   Reset1->setEnabled(running);

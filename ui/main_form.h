@@ -26,6 +26,7 @@ class TForm1 : public QMainWindow {
   QMenuBar* MainMenu1;
   QMenu* File1;
   QAction* Loadsnapshot1;
+  QAction* Savesnapshot1;
   QMenu* Recent1;
   QAction* Exit1;
   QMenu* Hardware1;
@@ -39,6 +40,7 @@ class TForm1 : public QMainWindow {
   QLabel* StatusPanel;
   QTimer* Timer1;
   QFileDialog* OpenDialog1;
+  QFileDialog* SaveDialog1;
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
@@ -53,6 +55,7 @@ class TForm1 : public QMainWindow {
   void FormClose();
   void Timer1Timer();
   void Loadsnapshot1Click();
+  void Savesnapshot1Click();
   void Exit1Click();
   void Reset1Click();
   void About1Click();

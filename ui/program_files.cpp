@@ -4,11 +4,12 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "binary_file.h"
-#include "snapshot.h"
+#include "snapshot_state.h"
 #include "z80_snapshot.h"
 
 namespace {
@@ -30,10 +31,11 @@ bool HasZ80LongHeader(const std::string& head) {
 }
 
 TProgramKind KindOfExtension(const std::string& path) {
+  if (const std::optional<TSnapshotFormat> format = SnapshotFormatOfName(path)) {
+    return *format == TSnapshotFormat::Z80 ? TProgramKind::Z80 : TProgramKind::Sna;
+  }
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".sna") return TProgramKind::Sna;
-  if (extension == ".z80") return TProgramKind::Z80;
   if (extension == ".tap") return TProgramKind::Tap;
   if (extension == ".tzx") return TProgramKind::Tzx;
   return TProgramKind::Unknown;
@@ -65,10 +67,10 @@ TProgramKind ProgramKindOf(const std::string& path, const std::string& head) {
 void LoadProgramFile(const std::string& path) {
   switch (ProgramKindOf(path, FileHead(path))) {
     case TProgramKind::Sna:
-      return LoadSnapshotFile(path);
+      return ApplySnapshot(ReadSnapshotFile(path, TSnapshotFormat::Sna));
     case TProgramKind::Z80:
       try {
-        LoadZ80Snapshot(path);
+        ApplySnapshot(ReadSnapshotFile(path, TSnapshotFormat::Z80));
       } catch (const EZ80SnapshotError& error) {
         throw EProgramFileError(path, error.what());
       }

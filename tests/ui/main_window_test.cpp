@@ -69,8 +69,9 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
       for (const QAction* action : menu->actions()) texts.append(action->text());
       return texts;
     };
-    EXPECT_EQ(captions(form.File1), QStringList({"Load *.sna", "Recent", "Exit"}));
-    EXPECT_EQ(form.File1->actions()[1]->menu(), form.Recent1);
+    EXPECT_EQ(captions(form.File1), QStringList({"Load *.sna", "Save snapshot...", "Recent", "Exit"}));
+    EXPECT_EQ(form.File1->actions()[2]->menu(), form.Recent1);
+    EXPECT_EQ(form.Savesnapshot1->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(captions(form.Hardware1), QStringList({"Reset", "Pause"}));
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
     // The Pause key drives no Spectrum key.
@@ -222,6 +223,12 @@ const TNoFrameState NoFrameStates[] = {
      },
      [](TMachineSession& session) { return ModalOpen(session.Form.OpenDialog1); },
      [](TMachineSession& session) { session.Form.OpenDialog1->reject(); }},
+    {"SaveDialog",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Save snapshot", [&session] { session.Form.Savesnapshot1->trigger(); });
+     },
+     [](TMachineSession& session) { return ModalOpen(session.Form.SaveDialog1); },
+     [](TMachineSession& session) { session.Form.SaveDialog1->reject(); }},
     {"ErrorBox",
      [](TMachineSession& session) {
        const QString path = session.Directory() + "/short.sna";
