@@ -1,12 +1,14 @@
 #include "main_form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLayout>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
 #include <algorithm>
@@ -51,6 +53,13 @@ TForm1::TForm1(QWidget* parent)
   Recent1 = File1->addMenu(QStringLiteral("Recent"));
   RecentFiles = new TRecentFiles(Recent1, [this](const QString& path) { OpenProgramFile(QFile::encodeName(path).toStdString()); });
   Exit1 = File1->addAction(QStringLiteral("Exit"), this, &TForm1::Exit1Click);
+  Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
+  Paste1 = Edit1->addAction(QStringLiteral("Paste"), this, &TForm1::Paste1Click);
+  // Ctrl and Shift are CAPS SHIFT and SYMBOL SHIFT while held: a function key.
+  Paste1->setShortcut(QKeySequence(Qt::Key_F5));
+  Typing = new TPasteTyping(this);
+  // The notice waits for the message processing between frames.
+  connect(Typing, &TPasteTyping::LeftOut, this, &TForm1::ShowPasteNotice, Qt::QueuedConnection);
   Hardware1 = MainMenu1->addMenu(QStringLiteral("&Hardware"));
   Reset1 = Hardware1->addAction(QStringLiteral("Reset"), this, &TForm1::Reset1Click);
   Reset1->setShortcut(QKeySequence(Qt::Key_F12));
@@ -62,6 +71,11 @@ TForm1::TForm1(QWidget* parent)
 
   Picture = new TScreenView(this);
   setCentralWidget(Picture);
+
+  // Any menu command, by its menu or its key, ends a paste in progress.
+  connect(MainMenu1, &QMenuBar::triggered, this, [this](QAction* action) {
+    if (action != Paste1) Typing->Stop(false);
+  });
 
   StatusBar1 = statusBar();
   StatusBar1->setSizeGripEnabled(false);
@@ -225,7 +239,19 @@ void TForm1::Pause1Click() {
   setWindowTitle(QLatin1String(Caption) + (Paused() ? QStringLiteral(" (paused)") : QString()));
 }
 
+void TForm1::Paste1Click() {
+  if (Running) Typing->Start(QGuiApplication::clipboard()->text());
+}
+
+void TForm1::ShowPasteNotice(const QString& notice) {
+  QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), notice, QMessageBox::Ok, this);
+  box.exec();
+  TakeActivationBack();
+}
+
 void TForm1::SetRunning(bool running) {
+  if (!running) Typing->Stop(false);
+  Paste1->setEnabled(running);
   Running = running;
   Loadsnapshot1->setEnabled(running);
   Savesnapshot1->setEnabled(running);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "paste_typing.h"
 #include "recent_files.h"
 #include "screen_view.h"
 
@@ -29,12 +30,15 @@ class TForm1 : public QMainWindow {
   QAction* Savesnapshot1;
   QMenu* Recent1;
   QAction* Exit1;
+  QMenu* Edit1;
+  QAction* Paste1;
   QMenu* Hardware1;
   QAction* Reset1;
   QAction* Pause1;
   QMenu* Help1;
   QAction* About1;
   TRecentFiles* RecentFiles;
+  TPasteTyping* Typing;
   TScreenView* Picture;
   QStatusBar* StatusBar1;
   QLabel* StatusPanel;
@@ -48,8 +52,10 @@ class TForm1 : public QMainWindow {
   bool MachineHasRun() const { return HasRun; }
   // Whether Hardware, Pause is checked: no frames run.
   bool Paused() const { return Pause1->isChecked(); }
-  // Whether File, Hardware or Help is open.
-  bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
+  // Whether File, Edit, Hardware or Help is open.
+  bool MenuOpen() const {
+    return File1->isVisible() || Edit1->isVisible() || Hardware1->isVisible() || Help1->isVisible();
+  }
 
   void FormActivate();
   void FormClose();
@@ -60,6 +66,7 @@ class TForm1 : public QMainWindow {
   void Reset1Click();
   void About1Click();
   void Pause1Click();
+  void Paste1Click();
   // Loads a program file as the Load dialog does, with the same error box.
   void OpenProgramFile(const std::string& path);
   // The file to open once the machine has started and run its first frame.
@@ -74,6 +81,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void SetRunning(bool running);
+  // What a paste left out, in a message box once it has ended.
+  void ShowPasteNotice(const QString& notice);
   // Modal windows hand the activation back; without a window manager nothing
   // else would, and the keys would go nowhere.
   void TakeActivationBack();

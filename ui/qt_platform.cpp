@@ -17,6 +17,7 @@ TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
 }
 
 void TQtPlatform::ProcessMessages() {
+  MainWindow.Typing->FrameEnded();
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
@@ -32,6 +33,11 @@ void TQtPlatform::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   FrameDueTimer.stop();
+}
+
+bool TQtPlatform::IsKeyDown(uint8_t virtualKey) {
+  const TPasteTyping& typing = *MainWindow.Typing;
+  return typing.Active() ? typing.IsKeyDown(virtualKey) : Keys.IsDown(virtualKey);
 }
 
 std::optional<std::string> TQtPlatform::AskSnapshotFile() {
@@ -56,6 +62,7 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       // A key event travels up from the focus widget; each step sees it again,
       // which a press of a held key ignores.
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && IsInMainWindow(watched)) MainWindow.Typing->Stop(true);
       if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
         Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(KeyLabel(*key), key->nativeScanCode()));
       }
