@@ -83,13 +83,13 @@ TForm1::TForm1(QWidget* parent)
   StatusPanel = new QLabel(QStringLiteral("Copyright \u00A9 ZX Spectrum emulator authors"), StatusBar1);
   StatusBar1->addWidget(StatusPanel, 1);
 
-  OpenDialog1 = new QFileDialog(this);
+  OpenDialog1 = new TFileDialog(this);
   OpenDialog1->setNameFilters(
       {QStringLiteral("Spectrum snapshot (*.sna)"), QStringLiteral("Spectrum programs (*.sna *.z80 *.tap *.tzx)")});
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 
-  SaveDialog1 = new QFileDialog(this, QString(), QString(), QStringLiteral("Spectrum snapshot (*.sna)"));
+  SaveDialog1 = new TFileDialog(this, QString(), QString(), QStringLiteral("Spectrum snapshot (*.sna)"));
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setDefaultSuffix(QStringLiteral("sna"));
 
