@@ -23,6 +23,7 @@
 #include "file_dialog.h"
 #include "form_font.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "program_files.h"
 #include "program_icon.h"
 #include "snapshot_saving.h"
@@ -66,6 +67,10 @@ TForm1::TForm1(QWidget* parent)
   Pause1 = Hardware1->addAction(QStringLiteral("Pause"), this, &TForm1::Pause1Click);
   Pause1->setCheckable(true);
   Pause1->setShortcut(QKeySequence(Qt::Key_Pause));
+  Z80ManualTiming1 = Hardware1->addAction(QStringLiteral("Z80 manual timing"));
+  Z80ManualTiming1->setCheckable(true);
+  Z80ManualTiming1->setChecked(ManualTimingChosen());
+  connect(Z80ManualTiming1, &QAction::toggled, this, &TForm1::Z80ManualTiming1Click);
   Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
   About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
 
@@ -229,6 +234,8 @@ void TForm1::Exit1Click() {
 void TForm1::Reset1Click() {
   if (Running) ResetMachine();
 }
+
+void TForm1::Z80ManualTiming1Click(bool checked) { SetManualTiming(checked); }
 
 void TForm1::About1Click() {
   AboutBox->exec();

@@ -35,6 +35,7 @@ class TForm1 : public QMainWindow {
   QMenu* Hardware1;
   QAction* Reset1;
   QAction* Pause1;
+  QAction* Z80ManualTiming1;
   QMenu* Help1;
   QAction* About1;
   TRecentFiles* RecentFiles;
@@ -64,6 +65,7 @@ class TForm1 : public QMainWindow {
   void Savesnapshot1Click();
   void Exit1Click();
   void Reset1Click();
+  void Z80ManualTiming1Click(bool checked);
   void About1Click();
   void Pause1Click();
   void Paste1Click();

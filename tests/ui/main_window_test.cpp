@@ -14,6 +14,7 @@
 #include "display.h"
 #include "expected_screen.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_session.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
     EXPECT_EQ(captions(form.Edit1), QStringList({"Paste"}));
     // Ctrl and Shift are the Spectrum's shifts: Paste has a key of no Spectrum key's.
     EXPECT_EQ(form.Paste1->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(captions(form.Hardware1), QStringList({"Reset", "Pause"}));
+    EXPECT_EQ(captions(form.Hardware1), QStringList({"Reset", "Pause", "Z80 manual timing"}));
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
     // The Pause key drives no Spectrum key.
     EXPECT_EQ(form.Pause1->shortcut(), QKeySequence(Qt::Key_Pause));
@@ -96,6 +97,28 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
       EXPECT_TRUE(accelerator.Menu->isVisible()) << accelerator.Menu->title().toStdString();
       accelerator.Menu->hide();
     }
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+// "Z80 manual timing" is a check item, off at start, that chooses the
+// processor's timing for the frames after it.
+TEST(MainWindow, ManualTimingItemChoosesTheTimingOfTheNextFrames) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  session.WhenFirmwareReady("turn manual timing on", [&] {
+    EXPECT_TRUE(form.Z80ManualTiming1->isCheckable());
+    EXPECT_FALSE(form.Z80ManualTiming1->isChecked());
+    EXPECT_EQ(SpectrumProcessor().ManualTiming, 0);
+    form.Z80ManualTiming1->trigger();
+  });
+  session.AfterFrames("turn it off again", 2, [&] {
+    EXPECT_NE(SpectrumProcessor().ManualTiming, 0);
+    form.Z80ManualTiming1->trigger();
+  });
+  session.AfterFrames("close", 2, [&] {
+    EXPECT_EQ(SpectrumProcessor().ManualTiming, 0);
     form.Exit1Click();
   });
   session.Run();
