@@ -1,6 +1,7 @@
 #include "machine_clock.h"
 
 #include "machine.h"
+#include "spectrum_bus.h"
 
 namespace {
 
@@ -9,9 +10,13 @@ bool ManualTiming = false;
 
 }  // namespace
 
+// The one place that chooses the processor's path: the machine's own bus
+// while its memory hooks are in place, the general core otherwise.
 void RunSpectrumFrame() {
-  SpectrumProcessor().ManualTiming = ManualTiming;
-  Z80RunFrame(SpectrumContextNumber);
+  TZ80Context& c = SpectrumProcessor();
+  c.ManualTiming = ManualTiming;
+  if (RunsOnSpectrumBus(c)) RunFrameOnSpectrumBus(SpectrumContextNumber);
+  else Z80RunFrame(SpectrumContextNumber);
   ++FramesRun;
 }
 
