@@ -1,6 +1,8 @@
 #include "paste_typing.h"
 
 #include <QStringList>
+#include <optional>
+#include <string>
 
 #include "typing.h"
 
@@ -10,13 +12,14 @@ namespace {
 constexpr char32_t PoundSign = U'\u00A3';
 constexpr char SpectrumPound = '`';
 
-bool HasKey(char32_t character) {
-  if (character >= 0x80) return false;
+// The character in UTF-8 when a key of the Spectrum's types it.
+std::optional<std::string> Typed(char32_t character) {
+  const std::string text = QString::fromUcs4(&character, 1).toStdString();
   try {
-    StrokesForText(std::string(1, char(character)));
-    return true;
+    StrokesForText(text);
+    return text;
   } catch (const ETypingError&) {
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -41,8 +44,8 @@ TTypeableText TypeableText(const QString& text) {
   for (const char32_t character : lineEnds.toUcs4()) {
     if (character == PoundSign) {
       typeable.Text += SpectrumPound;
-    } else if (HasKey(character)) {
-      typeable.Text += char(character);
+    } else if (const std::optional<std::string> typed = Typed(character)) {
+      typeable.Text += *typed;
     } else {
       ++leftOut;
       const QString name = Named(character);
