@@ -52,7 +52,9 @@ TForm1::TForm1(QWidget* parent)
   Savesnapshot1 = File1->addAction(QStringLiteral("Save snapshot..."), this, &TForm1::Savesnapshot1Click);
   Savesnapshot1->setShortcut(QKeySequence(Qt::Key_F2));
   Recent1 = File1->addMenu(QStringLiteral("Recent"));
-  RecentFiles = new TRecentFiles(Recent1, [this](const QString& path) { OpenProgramFile(QFile::encodeName(path).toStdString()); });
+  RecentFiles = new TRecentFiles(Recent1, [this](const QString& path) {
+    OpenProgramFile(QFile::encodeName(path).toStdString());
+  });
   Exit1 = File1->addAction(QStringLiteral("Exit"), this, &TForm1::Exit1Click);
   Edit1 = MainMenu1->addMenu(QStringLiteral("&Edit"));
   Paste1 = Edit1->addAction(QStringLiteral("Paste"), this, &TForm1::Paste1Click);
@@ -128,22 +130,19 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 void TForm1::dropEvent(QDropEvent* event) {
   if (!Running || !event->mimeData()->hasUrls()) return;
   event->acceptProposedAction();
-  const QList<QUrl> urls = event->mimeData()->urls();
   // Loaded once the drop has ended: the program that sent it waits for its end.
-  QTimer::singleShot(0, this, [this, urls] {
-    if (urls.size() != 1) {
-      ShowApplicationError(std::runtime_error(QStringLiteral("%1 files were dropped; drop one file at a time")
-                                                  .arg(urls.size())
-                                                  .toStdString()));
-      TakeActivationBack();
-    } else if (!urls.front().isLocalFile()) {
-      ShowApplicationError(std::runtime_error(urls.front().toDisplayString().toStdString() +
-                                              ": not a file on this computer"));
-      TakeActivationBack();
-    } else {
-      OpenProgramFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
-    }
-  });
+  QTimer::singleShot(0, this, [this, urls = event->mimeData()->urls()] { OpenDroppedFiles(urls); });
+}
+
+void TForm1::OpenDroppedFiles(const QList<QUrl>& urls) {
+  if (urls.size() == 1 && urls.front().isLocalFile()) {
+    return OpenProgramFile(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+  }
+  const std::string refusal = urls.size() != 1
+                                  ? std::to_string(urls.size()) + " files were dropped; drop one file at a time"
+                                  : urls.front().toDisplayString().toStdString() + ": not a file on this computer";
+  ShowApplicationError(std::runtime_error(refusal));
+  TakeActivationBack();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -195,12 +194,12 @@ void TForm1::Loadsnapshot1Click() {
 
 void TForm1::OpenProgramFile(const std::string& path) {
   if (!Running) return;
+  const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path)));
   // The dialog opens next where this file lies.
-  const QDir folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteDir();
-  if (folder.exists()) OpenDialog1->setDirectory(folder);
+  if (file.absoluteDir().exists()) OpenDialog1->setDirectory(file.absoluteDir());
   try {
     LoadProgramFile(path);
-    RecentFiles->Add(QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absoluteFilePath());
+    RecentFiles->Add(file.absoluteFilePath());
   } catch (const std::exception& error) {
     ShowApplicationError(error);
   }
@@ -258,13 +257,13 @@ void TForm1::ShowPasteNotice(const QString& notice) {
 
 void TForm1::SetRunning(bool running) {
   if (!running) Typing->Stop(false);
-  Paste1->setEnabled(running);
   Running = running;
   Loadsnapshot1->setEnabled(running);
   Savesnapshot1->setEnabled(running);
   RecentFiles->SetAvailable(running);
-  Pause1->setEnabled(running);
+  Paste1->setEnabled(running);
   Reset1->setEnabled(running);
+  Pause1->setEnabled(running);
 }
 
 void TForm1::KeepOnScreen() {

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <optional>
 #include <string>
 
@@ -83,6 +84,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void SetRunning(bool running);
+  // One local file loads as the Load dialog's choice; anything else is refused.
+  void OpenDroppedFiles(const QList<QUrl>& urls);
   // What a paste left out, in a message box once it has ended.
   void ShowPasteNotice(const QString& notice);
   // Modal windows hand the activation back; without a window manager nothing
