@@ -23,12 +23,7 @@ window=$(find_window 'ZX Spectrum emulator') || fail "no main window"
 
 expect_screen startup
 
-# opense-basic takes its keywords letter by letter; Shift is SYMBOL SHIFT, and
-# SYMBOL SHIFT with B is "*".
-for key in p r i n t space 6; do press "$key"; done
-press Shift_L b
-press 7
-press Return
+type_print_6_times_7
 expect_screen result
 
 press F12

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,17 +22,6 @@ QByteArray SpinningZ80(const TZ80FileOptions& options) { return FileBytes(Z80Fil
 QMessageBox* ErrorBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
 bool RunsTheSpinningProgram() { return MachineMemory[0x4000] == 0x55 && SpectrumProcessor().PC == SpinningProgramLoop; }
-
-// The machine as a failed load must leave it.
-struct TMachineState {
-  TZ80Context Processor;
-  std::vector<uint8_t> Memory;
-
-  static TMachineState Now() { return {SpectrumProcessor(), {MachineMemory, MachineMemory + MachineMemorySize}}; }
-  bool operator==(const TMachineState& other) const {
-    return std::memcmp(&Processor, &other.Processor, sizeof Processor) == 0 && Memory == other.Memory;
-  }
-};
 
 TEST(ProgramFiles, Z80ChosenWithTheSecondFilterRuns) {
   TMachineSession session;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "border.h"
+#include "context_fields.h"
 #include "machine.h"
 #include "machine_session.h"
 #include "snapshot.h"
@@ -35,27 +36,12 @@ struct TSavedState {
   }
 };
 
+// The .sna keeps IFF2 for both flip-flops, and a load leaves no HALT behind.
 void ExpectSameMachine(const TSavedState& loaded, const TSavedState& saved) {
-  const TZ80Context& a = loaded.Processor;
-  const TZ80Context& b = saved.Processor;
-  EXPECT_EQ(a.PC, b.PC);
-  EXPECT_EQ(a.SP, b.SP);
-  EXPECT_EQ(a.A, b.A);
-  EXPECT_EQ(a.F, b.F);
-  EXPECT_EQ(a.BC(), b.BC());
-  EXPECT_EQ(a.DE(), b.DE());
-  EXPECT_EQ(a.HL(), b.HL());
-  EXPECT_EQ(a.IX, b.IX);
-  EXPECT_EQ(a.IY, b.IY);
-  EXPECT_EQ(a.AltAF, b.AltAF);
-  EXPECT_EQ(a.AltBC, b.AltBC);
-  EXPECT_EQ(a.AltDE, b.AltDE);
-  EXPECT_EQ(a.AltHL, b.AltHL);
-  EXPECT_EQ(a.I, b.I);
-  EXPECT_EQ(a.R, b.R);
-  EXPECT_EQ(a.IFF1, b.IFF2);
-  EXPECT_EQ(a.IFF2, b.IFF2);
-  EXPECT_EQ(a.IntMode, b.IntMode);
+  TZ80Context expected = saved.Processor;
+  expected.IFF1 = expected.IFF2;
+  expected.Halted = 0;
+  EXPECT_TRUE(SameContext(loaded.Processor, expected, ContextPart::Registers | ContextPart::InterruptState));
   EXPECT_EQ(loaded.Border, saved.Border);
   EXPECT_TRUE(loaded.Ram == saved.Ram) << "the RAM differs";
 }

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -30,16 +29,6 @@ void ChooseFile(TForm1& form, const QString& path) {
 bool DialogOpen(TForm1& form) { return QApplication::activeModalWidget() == form.OpenDialog1; }
 
 QMessageBox* ErrorBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
-
-struct TMachineState {
-  TZ80Context Processor;
-  std::vector<uint8_t> Memory;
-
-  static TMachineState Now() { return {SpectrumProcessor(), {MachineMemory, MachineMemory + MachineMemorySize}}; }
-  bool operator==(const TMachineState& other) const {
-    return std::memcmp(&Processor, &other.Processor, sizeof Processor) == 0 && Memory == other.Memory;
-  }
-};
 
 TEST(SnapshotDialog, OffersSnaFilesAndACancelChangesNothing) {
   TMachineSession session;

@@ -50,10 +50,7 @@ answer_dialog() {
 
 start_emulator
 expect_screen startup
-for key in p r i n t space 6; do press "$key"; done
-press Shift_L b
-press 7
-press Return
+type_print_6_times_7
 expect_screen result
 
 xdotool key F2

@@ -39,3 +39,13 @@ expect_screen() {
   cat "$work/check.log" >&2
   fail "the $1 screen never appeared"
 }
+
+# Types print 6*7 and ENTER into opense-basic, which takes its keywords letter
+# by letter; Shift is SYMBOL SHIFT, and SYMBOL SHIFT with B is "*". The result
+# screen follows.
+type_print_6_times_7() {
+  for key in p r i n t space 6; do press "$key"; done
+  press Shift_L b
+  press 7
+  press Return
+}
