@@ -2,6 +2,9 @@
 # Sourcing makes the session's scratch directory $work; when the script exits,
 # the program whose pid is in $program_pid, the display and $work all go.
 work=$(mktemp -d)
+# The emulator's settings (File, Recent) go to the session's directory, never
+# to the user's own.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid='' program_pid=''
 end_window_session() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
@@ -20,30 +23,6 @@ start_virtual_display() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || return 1
   export DISPLAY=":$(cat "$work/display")"
-}
-
-# Prints the id of the window with this title once it is there, for up to ten
-# seconds; fails otherwise.
-find_window() {
-  local id=''
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# expect_screen NAME polls the picture of the window $window until
-# $screen_check finds the firmware's screen NAME in it ($rom's character set),
-# for up to 20 seconds; calls the script's fail otherwise.
-expect_screen() {
-  for _ in $(seq 40); do
-    import -window "$window" "$work/shot.png" 2>/dev/null &&
-      "$screen_check" "$work/shot.png" "$rom" "$1" >"$work/check.log" && { cat "$work/check.log"; return 0; }
-    sleep 0.5
-  done
-  cat "$work/check.log" >&2
-  fail "the $1 screen never appeared"
 }
 
 # press KEY... holds the keys down together for key_hold_seconds, releases them

@@ -10,6 +10,7 @@ set -euo pipefail
 emulator=$1 close_window=$2 screen_check=$3 tone_probe=$4 rom=$5
 
 source "$(dirname "$0")/../../scripts/window-session.sh"
+source "$(dirname "$0")/window_steps.sh"
 
 # The firmware's BEEP 1,0 on the processor's tables, and the time it takes
 # from the end of the frame whose keyboard sample first has ENTER down to the
@@ -25,6 +26,7 @@ end_sound_session() {
 }
 trap end_sound_session EXIT
 
+# window_steps.sh's, with the sound server's log too.
 fail() {
   echo "FAIL: $*" >&2
   for log in emulator pulse; do [ -f "$work/$log.log" ] && sed "s/^/$log: /" "$work/$log.log" >&2; done
@@ -113,10 +115,12 @@ near "$heard_seconds" 1.40 0.10 || fail "the tone was heard for $heard_seconds s
 near "$gap_seconds" 1.0 0.2 || fail "the tone stopped for $gap_seconds s while the menu was open"
 
 # BORDER 2, then Hardware, Show border and Size, 2x, by the keyboard: the
-# menu opens on Reset, and Z80 manual timing and Sound come before Show
+# menu opens on Reset, and Pause, Z80 manual timing and Sound come before Show
 # border. The picture area is 640x512, the border red around the picture.
 for key in b o r d e r space 2 Return; do press "$key"; done
-for keys in "Alt_L h" Down Down Down Return "Alt_L h" Down Down Down Down Right Down Return; do press $keys; done
+for keys in "Alt_L h" Down Down Down Down Return "Alt_L h" Down Down Down Down Down Right Down Return; do
+  press $keys
+done
 for _ in $(seq 40); do
   import -window "$window" "$work/bordered.png" 2>/dev/null
   size=$(identify -format '%w %h' "$work/bordered.png")
