@@ -54,9 +54,7 @@ pactl set-default-sink spectrum
 
 mkdir "$work/run"
 cp "$rom" "$work/run/spectrum.rom"
-(cd "$work/run" && exec "$emulator") >"$work/emulator.log" 2>&1 &
-program_pid=$!
-window=$(find_window 'ZX Spectrum emulator') || fail "no main window"
+start_emulator
 expect_screen startup
 
 # BEEP 1,0: SYMBOL SHIFT (host Shift) with N is the comma.
@@ -141,9 +139,7 @@ wait "$program_pid" || fail "the emulator ended with a failure status"
 program_pid=''
 
 # No server to reach: one line on standard error, and the machine runs.
-(cd "$work/run" && PULSE_SERVER="unix:$work/no-server" exec "$emulator") >"$work/emulator.log" 2>&1 &
-program_pid=$!
-window=$(find_window 'ZX Spectrum emulator') || fail "no main window without a sound server"
+PULSE_SERVER="unix:$work/no-server" start_emulator
 expect_screen startup
 "$close_window" "$window"
 wait "$program_pid" || fail "the emulator ended with a failure status without a sound server"
