@@ -5,14 +5,20 @@
 namespace {
 
 uint64_t FramesRun = 0;
+// Between frames Cycles still holds the count the last frame ended with (its
+// length and more), which belongs to no frame: the clock then reads the start
+// of the next one.
+bool InFrame = false;
 
 }  // namespace
 
 void RunSpectrumFrame() {
+  InFrame = true;
   Z80RunFrame(SpectrumContextNumber);
+  InFrame = false;
   ++FramesRun;
 }
 
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
 
-uint64_t MachineTime() { return FrameStartTime() + SpectrumProcessor().Cycles; }
+uint64_t MachineTime() { return FrameStartTime() + (InFrame ? SpectrumProcessor().Cycles : 0); }

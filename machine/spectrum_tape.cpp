@@ -37,6 +37,12 @@ uint8_t TapeRead(uint16_t address) {
 
 TTapeDeck& SpectrumTape() { return Deck; }
 
+TTapeState TapeState() {
+  Deck.LevelAt(MachineTime());
+  AttachTapeHooks();
+  return Deck.State();
+}
+
 void InsertTapeFile(const std::string& path) { InsertTape(ReadTapeFile(path)); }
 
 void InsertTape(TTape tape) {

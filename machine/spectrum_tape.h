@@ -12,6 +12,9 @@
 // The deck, in machine time (MachineTime()).
 TTapeDeck& SpectrumTape();
 
+// The deck's state at the machine's time, the tape played on to it first.
+TTapeState TapeState();
+
 // Reads, decodes and inserts the tape, which starts to play. All or nothing:
 // a file that cannot be read or decoded raises ETapeError, whose what() names
 // the file and the fault, and leaves the deck as it was.
