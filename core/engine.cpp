@@ -17,6 +17,12 @@ constexpr uint64_t ExtraFrameSteps = 65536;
 
 uint64_t FrameStepsLeft;
 
+// The end of a frame: the machine's frame hook, then the interrupt offer.
+void Z80EndFrame(TZ80Context& c) {
+  c.FrameHook();
+  Z80AcceptInterrupt(c);
+}
+
 }  // namespace
 
 bool Z80TakeChainStep() {
@@ -52,9 +58,14 @@ void Z80RunFrame(uint16_t n) {
   Z80EndFrame(c);
 }
 
-void Z80EndFrame(TZ80Context& c) {
-  c.FrameHook();
-  Z80AcceptInterrupt(c);
+bool Z80StepInstruction(uint16_t n) {
+  TZ80Context& c = Z80Contexts[n - 1];
+  if (c.Cycles >= c.FrameLength) c.Cycles = 0;
+  Z80ResetFrameAllowance(c);
+  Z80Step(c);
+  if (c.Cycles < c.FrameLength) return false;
+  Z80EndFrame(c);
+  return true;
 }
 
 void Z80AcceptInterrupt(TZ80Context& c) {

@@ -48,7 +48,6 @@ void Z80ExecuteFDCB(TZ80Context& c);
 void Z80ExecuteDDED(TZ80Context& c);
 void Z80ExecuteFDED(TZ80Context& c);
 
-void Z80EndFrame(TZ80Context& c);
 void Z80AcceptInterrupt(TZ80Context& c);
 
 // A frame may make only a bounded number of steps (see Z80RunFrame). Every byte

@@ -76,5 +76,19 @@ inline constexpr int Z80ContextCount = 10;
 // Context n (1 to 10) is Z80Contexts[n - 1].
 extern TZ80Context Z80Contexts[Z80ContextCount];
 
-// Runs context n (1 to 10) for one frame; the only routine a machine calls.
+// Runs context n (1 to 10) for one frame: Cycles starts at 0, instructions run
+// until Cycles reaches FrameLength (at least one, whatever FrameLength), then
+// the frame hook runs and a pending interrupt is accepted. What a machine calls.
 void Z80RunFrame(uint16_t n);
+
+// Runs exactly one instruction of context n (1 to 10), with all its prefix
+// bytes, charging its T-states, for tests and tools that watch a program step
+// by step. When Cycles has reached FrameLength before the step, the step starts
+// a new frame from Cycles 0 first; when it has reached FrameLength after the
+// instruction, the step ends the frame exactly as Z80RunFrame does (frame hook,
+// then interrupt acceptance) and returns true. A sequence of steps thus runs
+// the same frames as Z80RunFrame, with one difference: Z80RunFrame also ends a
+// frame once it has made its bounded number of steps (which only loops of
+// 0 T-state instructions reach), while a step only bounds the prefix chain
+// within its own instruction, so stepped 0 T-state loops never end the frame.
+bool Z80StepInstruction(uint16_t n);

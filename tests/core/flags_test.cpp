@@ -125,7 +125,7 @@ TEST_F(ArithmeticSweep, AdcAndSbcMatchWideArithmeticForEveryOperandPair) {
         c.B = uint8_t(b);
         c.F = uint8_t(carry | Flag5 | Flag3);
         Memory[0] = 0x88;  // ADC A,B
-        Z80Step(c);
+        Z80StepInstruction(1);
         const int sum = a + b + carry;
         const int signedSum = int8_t(a) + int8_t(b) + carry;
         uint8_t expected = uint8_t((sum & 0x80) | ((sum & 0xFF) == 0 ? FlagZ : 0) |
@@ -138,7 +138,7 @@ TEST_F(ArithmeticSweep, AdcAndSbcMatchWideArithmeticForEveryOperandPair) {
         c.A = uint8_t(a);
         c.F = uint8_t(carry | Flag5 | Flag3);
         Memory[0] = 0x98;  // SBC A,B
-        Z80Step(c);
+        Z80StepInstruction(1);
         const int difference = a - b - carry;
         const int signedDifference = int8_t(a) - int8_t(b) - carry;
         expected = uint8_t((difference & 0x80) | ((difference & 0xFF) == 0 ? FlagZ : 0) |

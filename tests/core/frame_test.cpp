@@ -1,4 +1,6 @@
 // The frame loop, the refresh register, HALT, EI and interrupt acceptance.
+#include <algorithm>
+
 #include "z80_fixture.h"
 
 namespace {
@@ -277,6 +279,65 @@ TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
   EXPECT_EQ(c.PC, 0x8002);
   EXPECT_EQ(c.IFF2, 1);
   EXPECT_EQ(c.IntAccepted, 0);
+}
+
+// Stepping one instruction at a time runs the same frames as Z80RunFrame: the
+// same bus traffic, registers, frame ends and interrupts, whatever the frame
+// length. The program loops over OUT and DJNZ and halts until the IM 1
+// interrupt, whose handler enables interrupts again.
+TEST_F(Frame, StepsRunTheSameFramesAsWholeFrames) {
+  const std::initializer_list<uint8_t> program = {0xED, 0x56, Ei,          // IM 1; EI
+                                                  0x06, 0x05,              // LD B,5
+                                                  0xD3, 0xFE, 0x3C,        // OUT (FE),A; INC A
+                                                  0x10, 0xFB, Halt,        // DJNZ back to OUT; HALT
+                                                  0x18, 0xF6};             // JR back to LD B,5
+  constexpr int Frames = 12;
+  struct TRun {
+    std::vector<TBusAccess> Accesses;
+    TRegisters Registers;
+    uint32_t Cycles;
+    uint16_t Halted;
+    uint8_t IFF1, IntAccepted;
+  };
+  const auto start = [&](uint32_t frameLength) {
+    SetUp();
+    Load(0, program);
+    Load(0x0038, {Ei, Ret});
+    c.SP = 0xF000;
+    c.FrameLength = frameLength;
+    c.FrameHook = [] {
+      ++FrameHookCalls;
+      Z80Contexts[0].IntAccepted = 0;
+    };
+  };
+  const auto finish = [&] {
+    return TRun{Accesses, RegistersOf(c), c.Cycles, c.Halted, c.IFF1, c.IntAccepted};
+  };
+  for (uint32_t frameLength : {0u, 23u, 150u}) {
+    SCOPED_TRACE(::testing::Message() << "frame length " << frameLength);
+    start(frameLength);
+    for (int frame = 0; frame < Frames; ++frame) Z80RunFrame(1);
+    const TRun whole = finish();
+
+    start(frameLength);
+    int frameEnds = 0;
+    while (FrameHookCalls < Frames) frameEnds += Z80StepInstruction(1);
+    const TRun stepped = finish();
+
+    EXPECT_EQ(frameEnds, Frames);
+    EXPECT_EQ(stepped.Accesses, whole.Accesses);
+    EXPECT_EQ(stepped.Registers, whole.Registers);
+    EXPECT_EQ(stepped.Cycles, whole.Cycles);
+    EXPECT_EQ(stepped.Halted, whole.Halted);
+    EXPECT_EQ(stepped.IFF1, whole.IFF1);
+    EXPECT_EQ(stepped.IntAccepted, whole.IntAccepted);
+    // With length 0 every frame end interrupts the handler's own EI; RET.
+    if (frameLength != 0) {
+      EXPECT_GT(std::count(whole.Accesses.begin(), whole.Accesses.end(), TBusAccess{TBusAccess::Write, 0xEFFE, 0x0B}),
+                0)
+          << "no interrupt returned past the HALT";
+    }
+  }
 }
 
 TEST_F(Frame, DiClearsBothFlipFlops) {

@@ -200,7 +200,7 @@ class ReferenceSweep : public Z80Fixture {
       code.push_back(op);
       code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
       code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-      if (!RunCase(t, code, [this] { Z80Step(c); }, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
+      if (!RunCase(t, code, [] { Z80StepInstruction(1); }, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
         return false;
     }
     return true;

@@ -145,9 +145,8 @@ class Z80Fixture : public ::testing::Test {
   // those of this instruction only.
   uint32_t Step() {
     Accesses.clear();
-    const uint32_t before = c.Cycles;
-    Z80ResetFrameAllowance(c);
-    Z80Step(c);
+    const uint32_t before = c.Cycles >= c.FrameLength ? 0 : c.Cycles;  // the step starts a new frame
+    Z80StepInstruction(1);
     return c.Cycles - before;
   }
 
