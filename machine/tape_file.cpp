@@ -1,11 +1,11 @@
 #include "tape_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 
 #include "binary_file.h"
+#include "file_name.h"
 
 namespace {
 
@@ -358,11 +358,6 @@ void LinkControlFlow(TTape& tape, const std::vector<std::string>& names) {
   if (openLoop) throw ETapeError(tape.Name + ": " + names[*openLoop] + ": a loop that never ends");
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 TTape DecodeTape(const std::vector<uint8_t>& file, TTapeFormat format, const std::string& name) {
@@ -378,6 +373,13 @@ TTape DecodeTape(const std::vector<uint8_t>& file, TTapeFormat format, const std
   return tape;
 }
 
+std::optional<TTapeFormat> TapeFormatOfName(const std::string& path) {
+  const std::string extension = LowerCaseExtension(path);
+  if (extension == ".tap") return TTapeFormat::Tap;
+  if (extension == ".tzx") return TTapeFormat::Tzx;
+  return std::nullopt;
+}
+
 TTape ReadTapeFile(const std::string& path) {
   std::vector<uint8_t> file;
   try {
@@ -390,7 +392,9 @@ TTape ReadTapeFile(const std::string& path) {
   } catch (const EInOutError& error) {
     throw ETapeError(path + ": " + error.what());
   }
-  const std::size_t dot = path.rfind('.');
-  const bool tzx = dot != std::string::npos && LowerCase(path.substr(dot)) == ".tzx";
+  const std::optional<TTapeFormat> format = TapeFormatOfName(path);
+  // A tape of another name is a .tzx by its signature, or else a .tap.
+  const bool tzx = format ? *format == TTapeFormat::Tzx
+                          : file.size() >= TzxSignatureSize && std::equal(TzxSignature, TzxSignature + TzxSignatureSize, file.begin());
   return DecodeTape(file, tzx ? TTapeFormat::Tzx : TTapeFormat::Tap, path);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -126,6 +127,10 @@ enum class TTapeFormat { Tap, Tzx };
 // Decodes a whole file; raises ETapeError, naming the file by name.
 TTape DecodeTape(const std::vector<uint8_t>& file, TTapeFormat format, const std::string& name);
 
-// Reads and decodes a tape file, its format from its name (.tzx, any case;
-// anything else is a .tap); raises ETapeError, file errors included.
+// The format a file name stands for by its extension (".tap", ".tzx", any
+// case); no value for any other name.
+std::optional<TTapeFormat> TapeFormatOfName(const std::string& path);
+
+// Reads and decodes a tape file, its format from its name (another name: a
+// .tzx by its signature, else a .tap); raises ETapeError, file errors included.
 TTape ReadTapeFile(const std::string& path);

@@ -18,6 +18,8 @@ inline constexpr int HoldFrames = 4;
 inline constexpr int GapFrames = 5;
 inline constexpr int EnterGapFrames = 50;
 inline constexpr int Scale = 1;
+// Typed for a tape run from the firmware.
+inline constexpr const char* TapeCommand = "LOAD \"\"\n";
 }  // namespace Defaults
 
 // One --key: a key held down from a frame for a number of frames.
@@ -33,6 +35,8 @@ struct TRunOptions {
   std::string Rom;
   std::optional<std::string> Snapshot;
   TSnapshotFormat SnapshotFormat = TSnapshotFormat::Sna;
+  std::optional<std::string> Tape;
+  bool TapeSignal = false;  // fast loading off
   int Frames = Defaults::Frames;
   std::optional<std::vector<TKeyStroke>> Typing;
   int TypeAt = Defaults::TypeAt;

@@ -22,6 +22,8 @@ class TKeySchedule {
 
   // The frame after the last stroke's gap; 0 with nothing to type.
   int64_t TypingEnd() const { return Starts.empty() ? 0 : Starts.back(); }
+  // The frame the last stroke goes down in; 0 with nothing to type.
+  int64_t LastStrokeStart() const { return Starts.empty() ? 0 : Starts[Starts.size() - 2]; }
   // The keys down in the frame, by virtual-key code.
   std::bitset<256> KeysDownIn(int64_t frame) const;
 
