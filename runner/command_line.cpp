@@ -1,10 +1,10 @@
 #include "command_line.h"
 
-#include <cctype>
 #include <charconv>
 #include <functional>
 #include <map>
 
+#include "key_options.h"
 #include "machine.h"
 #include "run_error.h"
 #include "tape_file.h"
@@ -58,7 +58,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   const std::map<std::string, THandler> withValue = {
       {"--rom", [&](const std::string& v) { o.Rom = v; }},
       {"--frames", [&](const std::string& v) { o.Frames = Number("--frames", v, 0, LargestFrameCount); }},
-      {"--type", [&](const std::string& v) { o.Typing = StrokesForText(v); }},
+      {"--type", [&](const std::string& v) { o.Typing = StrokesForTypeOption(v); }},
       {"--type-at", [&](const std::string& v) { o.TypeAt = Number("--type-at", v, 0, LargestFrameCount); }},
       {"--type-hold", [&](const std::string& v) { o.HoldFrames = Number("--type-hold", v, 1, LargestKeyFrames); }},
       {"--type-gap", [&](const std::string& v) { o.GapFrames = Number("--type-gap", v, 1, LargestKeyFrames); }},

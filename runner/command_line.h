@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "key_schedule.h"
 #include "snapshot_state.h"
-#include "typing.h"
 
 inline constexpr const char* ProgramName = "spectrum48k-run";
 
@@ -21,13 +21,6 @@ inline constexpr int Scale = 1;
 // Typed for a tape run from the firmware.
 inline constexpr const char* TapeCommand = "LOAD \"\"\n";
 }  // namespace Defaults
-
-// One --key: a key held down from a frame for a number of frames.
-struct TKeyHold {
-  int From;
-  uint8_t Key;
-  int Frames;
-};
 
 
 struct TRunOptions {
