@@ -16,6 +16,10 @@ struct TTypingPace {
   int EnterGapFrames;  // or this long after ENTER, while the ROM takes the line
 };
 
+// The pace the free firmware takes typed keys at, from its prompt after a
+// reset on.
+inline constexpr TTypingPace FirmwareTypingPace{100, 4, 5, 50};
+
 // A key held down from a frame for a number of frames.
 struct TKeyHold {
   int From;

@@ -9,6 +9,9 @@
 #include "tape_deck.h"
 #include "tape_file.h"
 
+// What a person types to load a tape with the firmware: LOAD "" and ENTER.
+inline constexpr const char* TapeLoadCommand = "LOAD \"\"\n";
+
 // The deck, in machine time (MachineTime()).
 TTapeDeck& SpectrumTape();
 

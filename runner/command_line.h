@@ -13,13 +13,11 @@ inline constexpr const char* ProgramName = "spectrum48k-run";
 
 namespace Defaults {
 inline constexpr int Frames = 250;
-inline constexpr int TypeAt = 100;
-inline constexpr int HoldFrames = 4;
-inline constexpr int GapFrames = 5;
-inline constexpr int EnterGapFrames = 50;
+inline constexpr int TypeAt = FirmwareTypingPace.TypeAt;
+inline constexpr int HoldFrames = FirmwareTypingPace.HoldFrames;
+inline constexpr int GapFrames = FirmwareTypingPace.GapFrames;
+inline constexpr int EnterGapFrames = FirmwareTypingPace.EnterGapFrames;
 inline constexpr int Scale = 1;
-// Typed for a tape run from the firmware.
-inline constexpr const char* TapeCommand = "LOAD \"\"\n";
 }  // namespace Defaults
 
 

@@ -28,6 +28,7 @@
 #include "snapshot.h"
 #include "snapshot_state.h"
 #include "snapshot_writer.h"
+#include "spectrum_tape.h"
 #include "spectrum_session.h"
 #include "z80_snapshot.h"
 
@@ -132,7 +133,7 @@ int RunSpectrum(const TRunOptions& o) {
 
   // A tape run from the firmware is loaded as a person would: LOAD "".
   const std::vector<TKeyStroke> typing =
-      o.Typing.value_or(o.Tape && !o.Snapshot ? StrokesForText(Defaults::TapeCommand) : std::vector<TKeyStroke>{});
+      o.Typing.value_or(o.Tape && !o.Snapshot ? StrokesForText(TapeLoadCommand) : std::vector<TKeyStroke>{});
   const TKeySchedule schedule(typing, {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
   // The tape plays from the moment its command is entered.
   std::optional<TRunTape> tape;

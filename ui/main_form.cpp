@@ -41,6 +41,9 @@ TForm1::TForm1(QWidget* parent)
   Reset1->setShortcut(QKeySequence(Qt::Key_F12));
   Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
   About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
+  TapeMenu = new TTapeMenu(*this, *MainMenu1, *File1, *Loadsnapshot1);
+  Tape1 = TapeMenu->Tape1;
+  connect(TapeMenu->Loadtape1, &QAction::triggered, this, &TForm1::Loadtape1Click);
 
   Picture = new TScreenView(this);
   setCentralWidget(Picture);
@@ -122,6 +125,12 @@ void TForm1::Loadsnapshot1Click() {
   TakeActivationBack();
 }
 
+void TForm1::Loadtape1Click() {
+  if (!Running) return;
+  TapeMenu->AskAndLoadTape();
+  TakeActivationBack();
+}
+
 void TForm1::Exit1Click() {
   // Without a running machine there is no run loop to end: close at once.
   if (Running) {
@@ -144,6 +153,14 @@ void TForm1::SetRunning(bool running) {
   Running = running;
   Loadsnapshot1->setEnabled(running);
   Reset1->setEnabled(running);
+  TapeMenu->SetRunning(running);
+}
+
+bool TForm1::MenuOpen() const {
+  for (const QAction* item : MainMenu1->actions()) {
+    if (item->menu() && item->menu()->isVisible()) return true;
+  }
+  return false;
 }
 
 void TForm1::KeepOnScreen() {

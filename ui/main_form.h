@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "screen_view.h"
+#include "tape_menu.h"
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -24,6 +25,7 @@ class TForm1 : public QMainWindow {
   QMenu* File1;
   QAction* Loadsnapshot1;
   QAction* Exit1;
+  QMenu* Tape1;  // the tape menu's, after File
   QMenu* Hardware1;
   QAction* Reset1;
   QMenu* Help1;
@@ -33,18 +35,20 @@ class TForm1 : public QMainWindow {
   QLabel* StatusPanel;
   QTimer* Timer1;
   QFileDialog* OpenDialog1;
+  TTapeMenu* TapeMenu;
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
   // Whether the machine has run and stopped; false after a failed start-up.
   bool MachineHasRun() const { return HasRun; }
-  // Whether File, Hardware or Help is open.
-  bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
+  // Whether a menu of the menu bar (File, Tape, Hardware, Help) is open.
+  bool MenuOpen() const;
 
   void FormActivate();
   void FormClose();
   void Timer1Timer();
   void Loadsnapshot1Click();
+  void Loadtape1Click();
   void Exit1Click();
   void Reset1Click();
   void About1Click();

@@ -17,7 +17,13 @@ TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
   qApp->installEventFilter(this);
 }
 
+bool TQtPlatform::IsKeyDown(uint8_t virtualKey) {
+  if (const auto typed = MainWindow.TapeMenu->TypedKeys()) return typed->test(virtualKey);
+  return Keys.IsDown(virtualKey);
+}
+
 void TQtPlatform::ProcessMessages() {
+  MainWindow.TapeMenu->FrameEnded();
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {

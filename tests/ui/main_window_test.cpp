@@ -60,26 +60,34 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
   TForm1& form = session.Form;
   session.WhenFirmwareReady("check the menu", [&] {
     const QList<QAction*> bar = form.MainMenu1->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), "&File");
-    EXPECT_EQ(bar[1]->text(), "&Hardware");
-    EXPECT_EQ(bar[2]->text(), "Help");
-    ASSERT_EQ(form.File1->actions().size(), 2);
+    EXPECT_EQ(bar[1]->text(), "&Tape");
+    EXPECT_EQ(bar[2]->text(), "&Hardware");
+    EXPECT_EQ(bar[3]->text(), "Help");
+    ASSERT_EQ(form.File1->actions().size(), 3);
     EXPECT_EQ(form.File1->actions()[0]->text(), "Load *.sna");
-    EXPECT_EQ(form.File1->actions()[1]->text(), "Exit");
+    EXPECT_EQ(form.File1->actions()[1]->text(), "Load tape...");
+    EXPECT_EQ(form.File1->actions()[2]->text(), "Exit");
+    QStringList tapeItems;
+    for (const QAction* item : form.Tape1->actions()) tapeItems << (item->isSeparator() ? "-" : item->text());
+    EXPECT_EQ(tapeItems, QStringList({"Play", "Stop", "Rewind", "-", "Fast loading"}));
+    EXPECT_TRUE(form.TapeMenu->Fastloading1->isCheckable());
+    EXPECT_TRUE(form.TapeMenu->Fastloading1->isChecked());
     ASSERT_EQ(form.Hardware1->actions().size(), 1);
     EXPECT_EQ(form.Hardware1->actions()[0]->text(), "Reset");
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
     ASSERT_EQ(form.Help1->actions().size(), 1);
     EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
 
-    // Alt+F and Alt+H open their menus (Alt is X key 64, F 41, H 43).
+    // Alt+F, Alt+T and Alt+H open their menus (Alt is X key 64, F 41, T 28, H 43).
     struct TAccelerator {
       int Key;
       uint32_t ScanCode;
       QMenu* Menu;
     };
-    for (const TAccelerator& accelerator : {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_H, 43, form.Hardware1}}) {
+    for (const TAccelerator& accelerator : {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_T, 28, form.Tape1},
+                                            TAccelerator{Qt::Key_H, 43, form.Hardware1}}) {
       SendKey(QApplication::focusWidget(), QEvent::KeyPress, accelerator.Key, accelerator.ScanCode, Qt::AltModifier);
       EXPECT_TRUE(accelerator.Menu->isVisible()) << accelerator.Menu->title().toStdString();
       accelerator.Menu->hide();
@@ -190,6 +198,7 @@ bool ModalOpen(QWidget* widget) { return QApplication::activeModalWidget() == wi
 
 const TNoFrameState NoFrameStates[] = {
     MenuOpen("FileMenu", &TForm1::File1),
+    MenuOpen("TapeMenu", &TForm1::Tape1),
     MenuOpen("HardwareMenu", &TForm1::Hardware1),
     MenuOpen("HelpMenu", &TForm1::Help1),
     {"AboutBox",
@@ -204,6 +213,12 @@ const TNoFrameState NoFrameStates[] = {
      },
      [](TMachineSession& session) { return ModalOpen(session.Form.OpenDialog1); },
      [](TMachineSession& session) { session.Form.OpenDialog1->reject(); }},
+    {"TapeDialog",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Load tape", [&session] { session.Form.TapeMenu->Loadtape1->trigger(); });
+     },
+     [](TMachineSession& session) { return ModalOpen(session.Form.TapeMenu->TapeDialog1); },
+     [](TMachineSession& session) { session.Form.TapeMenu->TapeDialog1->reject(); }},
     {"ErrorBox",
      [](TMachineSession& session) {
        const QString path = session.Directory() + "/short.sna";
