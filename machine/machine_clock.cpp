@@ -5,6 +5,7 @@
 namespace {
 
 uint64_t FramesRun = 0;
+bool ManualTiming = false;
 // Between frames Cycles still holds the count the last frame ended with (its
 // length and more), which belongs to no frame: the clock then reads the start
 // of the next one.
@@ -13,6 +14,7 @@ bool InFrame = false;
 }  // namespace
 
 void RunSpectrumFrame() {
+  SpectrumProcessor().ManualTiming = ManualTiming;
   InFrame = true;
   Z80RunFrame(SpectrumContextNumber);
   InFrame = false;
@@ -22,3 +24,7 @@ void RunSpectrumFrame() {
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
 
 uint64_t MachineTime() { return FrameStartTime() + (InFrame ? SpectrumProcessor().Cycles : 0); }
+
+void SetManualTiming(bool manual) { ManualTiming = manual; }
+
+bool ManualTimingChosen() { return ManualTiming; }

@@ -76,7 +76,8 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
        }},
   };
   const std::map<std::string, bool*> flags = {
-      {"--help", &o.Help}, {"-h", &o.Help}, {"--text", &o.Text}, {"--border", &o.Border}, {"--tape-signal", &o.TapeSignal}};
+      {"--help", &o.Help}, {"-h", &o.Help}, {"--text", &o.Text}, {"--border", &o.Border},
+      {"--manual-timing", &o.ManualTiming}, {"--tape-signal", &o.TapeSignal}};
 
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -176,6 +177,9 @@ Input:
                        K-RIGHT, K-FIRE
   --exit-port N        an OUT to a port whose low byte is N (0-255 or 0x00-0xFF)
                        ends the run at once; the byte written is the exit status
+  --manual-timing      counts the Z80's T-states as the Zilog manual gives them,
+                       as a real Spectrum does: sound at its pitch, tape loaders
+                       at their speed (default: the emulator's own figures)
 
 Frames are counted from 0, the first frame after loading. A HALT with the
 interrupts disabled, which can never continue, ends the run early, with a

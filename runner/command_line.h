@@ -43,6 +43,7 @@ struct TRunOptions {
   bool Text = false;
   bool Border = false;
   std::optional<std::string> SaveSnapshot;
+  bool ManualTiming = false;
 };
 
 // Raises ERunError with the bad input status for anything it cannot use.

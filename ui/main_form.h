@@ -28,6 +28,7 @@ class TForm1 : public QMainWindow {
   QMenu* Tape1;  // the tape menu's, after File
   QMenu* Hardware1;
   QAction* Reset1;
+  QAction* Z80ManualTiming1;
   QMenu* Help1;
   QAction* About1;
   TScreenView* Picture;
@@ -51,6 +52,7 @@ class TForm1 : public QMainWindow {
   void Loadtape1Click();
   void Exit1Click();
   void Reset1Click();
+  void Z80ManualTiming1Click(bool checked);
   void About1Click();
 
  protected:

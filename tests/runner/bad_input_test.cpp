@@ -112,7 +112,7 @@ TEST_F(BadInput, HelpListsEveryOptionAndExitStatus) {
   EXPECT_EQ(run.Status, 0);
   for (const char* option : {"--rom", "--frames N", "--type TEXT", "--type-at", "--type-hold", "--type-gap", "--type-enter-gap",
                              "--key", "--exit-port", "--text", "--screenshot", "--scale", "--compare", "--diff",
-                             "--save-snapshot", "--border", "two bytes below SP", "(default: 250)", "2  bad input",
+                             "--save-snapshot", "--border", "--manual-timing", "two bytes below SP", "(default: 250)", "2  bad input",
                              "3  an output could not be written", "1  --compare", "keyword"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }
