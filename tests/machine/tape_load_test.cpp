@@ -60,6 +60,7 @@ class TapeLoad : public TMachineTest {
   void TearDown() override {
     EjectTape();
     SetFastLoading(true);
+    SetManualTiming(false);
     TMachineTest::TearDown();
   }
 
@@ -211,15 +212,25 @@ std::vector<uint8_t> Program(const std::string& name) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-TEST_F(TapeLoad, TurboBlockIsReadByALoaderOfItsOwnThroughTheEarBit) {
+TEST_F(TapeLoad, SignalIsReadUnderTheMachinesTimingAndTheManuals) {
   const std::vector<uint8_t> data = Pattern(200, 3);
   const std::vector<uint8_t> loader = Program("turbo_loader.bin");
   ASSERT_FALSE(loader.empty());
-  for (bool fast : {true, false}) {
-    SCOPED_TRACE(fast ? "fast loading on" : "off");
+  for (bool manual : {false, true}) {
+    SCOPED_TRACE(manual ? "the manual's timing" : "the machine's timing");
     SetUp();
-    SetFastLoading(fast);
+    SetManualTiming(manual);
+    SetFastLoading(false);
+    ASSERT_TRUE(CallLoader(Tap({FirmwareBlock(0xFF, data)}), 0xFF, true, uint16_t(data.size())));
+    EXPECT_EQ(Memory[Results + 6] & 0x01, 1) << "the firmware's loader succeeded";
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), Memory.begin() + LoadAddress));
+    TearDown();
+
+    // A turbo block of other timings, read by a loader of the tests' own.
+    SetUp();
+    SetManualTiming(manual);
     std::copy(loader.begin(), loader.end(), Memory.begin() + ReturnAddress);
+    std::fill(Memory.begin() + LoadAddress, Memory.begin() + LoadAddress + data.size(), 0);
     TTapeBuilder tzx;
     tzx.TzxHeader().Turbo({1000, 300, 300, 400, 800, 400, 8, 10}, data);
     TZ80Context& c = SpectrumProcessor();
