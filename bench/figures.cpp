@@ -107,6 +107,10 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
       {"Machine idle at the firmware's prompt: frames per second", idleFps, "%.0f", ""},
       {"Machine running a BASIC loop: frames per second", basicFps, "%.0f", ""},
       {"BASIC loop frames per second / idle frames per second", Ratio(basicFps, idleFps), "%.3f", ""},
+      {"Tape: a 40 KB block played as a signal into the firmware's loader: frames per second",
+       Inverse(results.MedianSeconds(WorkloadName::TapeSignal), 1), "%.0f", ""},
+      {"Tape: a 40 KB block loaded at once: microseconds per block",
+       Ratio(results.MedianSeconds(WorkloadName::TapeFastLoad), 1e-6), "%.1f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
        [](double v) { return v < 16.0; }},
   };

@@ -27,6 +27,8 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
   benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle);
   benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic);
+  benchmark::RegisterBenchmark(WorkloadName::TapeSignal, TapeSignal);
+  benchmark::RegisterBenchmark(WorkloadName::TapeFastLoad, TapeFastLoad);
 }
 
 }  // namespace
