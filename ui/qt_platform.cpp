@@ -1,11 +1,9 @@
 #include "qt_platform.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
-#include <QFile>
 #include <QKeyEvent>
 
+#include "file_dialog.h"
 #include "key_label.h"
 #include "key_map.h"
 #include "machine.h"
@@ -41,16 +39,7 @@ void TQtPlatform::ProcessMessages() {
   FrameDueTimer.stop();
 }
 
-std::optional<std::string> TQtPlatform::AskSnapshotFile() {
-  QFileDialog& dialog = *MainWindow.OpenDialog1;
-  const int answer = dialog.exec();
-  // Return on a name that the file-name completer lists accepts the dialog
-  // but leaves the completer's list open, and an open list takes every key
-  // meant for the main window (F12, the Spectrum's keys) until it is closed.
-  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
-  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
-}
+std::optional<std::string> TQtPlatform::AskSnapshotFile() { return AskForFile(*MainWindow.OpenDialog1); }
 
 void TQtPlatform::ShowPicture(const uint8_t* pixels, const TRgb* palette) {
   MainWindow.Picture->ShowPicture(pixels, palette);

@@ -1,9 +1,9 @@
 #include "tape_menu.h"
 
-#include <QFile>
 #include <exception>
 
 #include "error_box.h"
+#include "file_dialog.h"
 #include "machine.h"
 #include "spectrum_tape.h"
 
@@ -63,9 +63,10 @@ void TTapeMenu::SetRunning(bool running) {
 }
 
 void TTapeMenu::AskAndLoadTape() {
-  if (TapeDialog1->exec() != QDialog::Accepted || TapeDialog1->selectedFiles().isEmpty()) return;
+  const std::optional<std::string> path = AskForFile(*TapeDialog1);
+  if (!path) return;
   try {
-    LoadTape(QFile::encodeName(TapeDialog1->selectedFiles().constFirst()).toStdString());
+    LoadTape(*path);
   } catch (const std::exception& error) {
     ShowApplicationError(error);
   }
