@@ -7,7 +7,7 @@
 #include "machine.h"
 #include "spectrum_tape.h"
 
-TTapeMenu::TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot) {
+TTapeMenu::TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot) : QObject(&window) {
   // Below "Load *.sna": before the item that follows it.
   const QList<QAction*> fileItems = fileMenu.actions();
   const qsizetype snapshotItem = fileItems.indexOf(&loadSnapshot);

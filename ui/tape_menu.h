@@ -20,7 +20,7 @@ class TTapeMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the items to the window's menu bar and File menu.
+  // Adds the items to the window's menu bar and File menu; owned by the window.
   TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot);
 
   QAction* Loadtape1;
