@@ -37,8 +37,8 @@ bool FastLoading();
 // tape's level while it plays, the value as it was otherwise.
 uint8_t WithTapeEarBit(uint16_t port, uint8_t value);
 
-// The tape's level at a time at or after the last one asked about (true is
-// high); high with no tape playing.
+// The tape's level at a time (true is high; high with no tape playing), for
+// the sound: any time of the current or the previous frame, or later.
 bool TapeEarLevel(uint64_t time);
 
 // Puts the tape's read hook in the processor while a tape plays with fast

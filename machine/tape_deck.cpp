@@ -36,6 +36,7 @@ void TTapeDeck::Insert(std::shared_ptr<const TTape> tape, uint64_t now) {
   SpanLevel = false;
   LeftOfSpan = 0;
   StateChanged = now;
+  Asked = now;
   StopBlock = false;
 }
 
@@ -71,6 +72,7 @@ void TTapeDeck::Halt(TTapeState state, uint64_t time) {
 }
 
 bool TTapeDeck::LevelAt(uint64_t time) {
+  if (time > Asked) Asked = time;
   while (Current == TTapeState::Playing && time >= SpanEnd) {
     TSpan span;
     THalt halt;

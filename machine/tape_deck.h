@@ -30,6 +30,8 @@ class TTapeDeck {
   bool LevelAt(uint64_t time);
 
   TTapeState State() const { return Current; }
+  // The latest time asked about.
+  uint64_t Time() const { return Asked; }
   // The time of the last change of state: the stop, the end, the play.
   uint64_t StateTime() const { return StateChanged; }
   // Stopped by a block of the tape rather than by Stop.
@@ -90,6 +92,7 @@ class TTapeDeck {
   bool SpanLevel = true;
   uint64_t LeftOfSpan = 0;  // of the span cut by Stop
   uint64_t StateChanged = 0;
+  uint64_t Asked = 0;
   bool StopBlock = false;
   TFlow Ahead;  // where StandardBlockAhead found its block
 };
