@@ -1,6 +1,7 @@
 #include "machine_clock.h"
 
 #include "machine.h"
+#include "spectrum_bus.h"
 
 namespace {
 
@@ -13,10 +14,14 @@ bool InFrame = false;
 
 }  // namespace
 
+// The one place that chooses the processor's path: the machine's own bus
+// while its memory hooks are in place, the general core otherwise.
 void RunSpectrumFrame() {
-  SpectrumProcessor().ManualTiming = ManualTiming;
+  TZ80Context& c = SpectrumProcessor();
+  c.ManualTiming = ManualTiming;
   InFrame = true;
-  Z80RunFrame(SpectrumContextNumber);
+  if (RunsOnSpectrumBus(c)) RunFrameOnSpectrumBus(SpectrumContextNumber);
+  else Z80RunFrame(SpectrumContextNumber);
   InFrame = false;
   ++FramesRun;
 }

@@ -141,7 +141,7 @@ on top of it after the ROM's first frame, for a number of frames (emulated
 frames of 1/50 s), then reports what the program did. No window is opened.
 
 Input:
-  --rom FILE           the 16 KiB ROM image (default: spectrum.rom in the
+  --rom FILE           the 16 KiB ROM image (default: )" + std::string(RomFileName) + R"( in the
                        current directory; the free one is
                        )" + std::string(FIRMWARE_PATH) + R"()
   SNAPSHOT             a 48K snapshot: FILE.sna, or FILE.z80 (versions 1 to 3,
