@@ -87,6 +87,27 @@ TEST(TapeDeck, PlaysToneSequenceDataPauseGroupLoopAndJumpInTime) {
   EXPECT_EQ(deck.StateTime(), length);
 }
 
+TEST(TapeDeck, PlaysRecordingsLevelsAndGeneralisedSymbolsByTheirLevelRules) {
+  TTapeBuilder tzx;
+  tzx.TzxHeader();
+  tzx.Byte(0x15).Word(100).Word(0).Byte(4).Triple(1).Byte(0xB0);  // samples 1, 0, 1, 1
+  tzx.Byte(0x2B).DoubleWord(1).Byte(0);                           // low
+  // CSW at 35000 Hz (100 T-states a sample): pulses of 2 and 3 samples.
+  tzx.Byte(0x18).DoubleWord(0x0A + 2).Word(0).Triple(35000).Byte(1).DoubleWord(2).Byte(2).Byte(3);
+  tzx.PureTone(400, 1);  // goes on at the recording's last level
+  // A pilot of one edge symbol twice; data: a symbol without an edge, then one forced low.
+  tzx.Byte(0x19).DoubleWord(0x0E + 13).Word(0).DoubleWord(1).Byte(1).Byte(1).DoubleWord(2).Byte(1).Byte(2);
+  tzx.Byte(0).Word(500).Byte(0).Word(2);
+  tzx.Byte(1).Word(100).Byte(2).Word(150).Byte(0x40);
+  tzx.PureTone(250, 1);
+  TTapeDeck deck;
+  deck.Insert(Tzx(tzx), 0);
+  const std::vector<TRun> expected = {{High, 100}, {Low, 100}, {High, 200}, {Low, 200},
+                                      {High, 300 + 400}, {Low, 500}, {High, 500 + 100}, {Low, 150}};
+  EXPECT_EQ(Runs(deck, 5000), expected);
+  EXPECT_EQ(deck.StateTime(), 2800u);  // the last tone, high, ends the tape
+}
+
 TEST(TapeDeck, StandardBlockHasItsPilotSyncsAndBitsMostSignificantFirst) {
   TTapeBuilder tzx;
   tzx.TzxHeader().Standard(FirmwareBlock(0xFF, {}), 2);  // a data block: 0xFF then its checksum 0xFF
