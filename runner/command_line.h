@@ -13,10 +13,10 @@ inline constexpr const char* ProgramName = "spectrum48k-run";
 
 namespace Defaults {
 inline constexpr int Frames = 250;
-inline constexpr int TypeAt = FirmwareTypingPace.TypeAt;
-inline constexpr int HoldFrames = FirmwareTypingPace.HoldFrames;
-inline constexpr int GapFrames = FirmwareTypingPace.GapFrames;
-inline constexpr int EnterGapFrames = FirmwareTypingPace.EnterGapFrames;
+inline constexpr int TypeAt = FirmwarePromptFrame;
+inline constexpr int HoldFrames = TypingHoldFrames;
+inline constexpr int GapFrames = TypingGapFrames;
+inline constexpr int EnterGapFrames = TypingEnterGapFrames;
 inline constexpr int Scale = 1;
 }  // namespace Defaults
 

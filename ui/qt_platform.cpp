@@ -1,6 +1,7 @@
 #include "qt_platform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 
 #include "file_dialog.h"
@@ -15,20 +16,16 @@ TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
   qApp->installEventFilter(this);
 }
 
-bool TQtPlatform::IsKeyDown(uint8_t virtualKey) {
-  if (const auto typed = MainWindow.TapeMenu->TypedKeys()) return typed->test(virtualKey);
-  return Keys.IsDown(virtualKey);
-}
-
 void TQtPlatform::ProcessMessages() {
+  MainWindow.Typing->FrameEnded();
   MainWindow.TapeMenu->FrameEnded();
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
     // A menu of the main window runs no loop of its own, unlike a modal
     // dialog; it holds the machine here all the same, with the timer's
-    // redraw going on, until it closes.
-    if (!MainWindow.MenuOpen()) {
+    // redraw going on, until it closes. A pause holds it here likewise.
+    if (!MainWindow.MenuOpen() && !MainWindow.Paused()) {
       const auto wait = nextFrame - TFramePacer::TClock::now();
       if (wait <= wait.zero()) break;
       // Rounded up, so that the wake-up never comes before the frame is due.
@@ -39,7 +36,16 @@ void TQtPlatform::ProcessMessages() {
   FrameDueTimer.stop();
 }
 
-std::optional<std::string> TQtPlatform::AskSnapshotFile() { return AskForFile(*MainWindow.OpenDialog1); }
+bool TQtPlatform::IsKeyDown(uint8_t virtualKey) {
+  const TPasteTyping& typing = *MainWindow.Typing;
+  return typing.Active() ? typing.IsKeyDown(virtualKey) : Keys.IsDown(virtualKey);
+}
+
+std::optional<std::string> TQtPlatform::AskSnapshotFile() {
+  const std::optional<QString> path = RunFileDialog(*MainWindow.OpenDialog1);
+  if (!path) return std::nullopt;
+  return QFile::encodeName(*path).toStdString();
+}
 
 void TQtPlatform::ShowPicture(const uint8_t* pixels, const TRgb* palette) {
   MainWindow.Picture->ShowPicture(pixels, palette);
@@ -57,6 +63,7 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       // A key event travels up from the focus widget; each step sees it again,
       // which a press of a held key ignores.
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && IsInMainWindow(watched)) MainWindow.Typing->Stop(true);
       if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
         Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(KeyLabel(*key), key->nativeScanCode()));
       }

@@ -24,7 +24,7 @@ class TQtPlatform final : public QObject, public TPlatform {
   // machine is asked to stop.
   void ProcessMessages() override;
   // Keys count only while they are held in the main window while it is
-  // active, and not while the window types a tape's LOAD "" itself.
+  // active, and not while a paste types.
   bool IsKeyDown(uint8_t virtualKey) override;
   std::optional<std::string> AskSnapshotFile() override;
   void ShowPicture(const uint8_t* pixels, const TRgb* palette) override;

@@ -1,13 +1,24 @@
 #include "tape_menu.h"
 
+#include <QFile>
 #include <exception>
 
 #include "error_box.h"
 #include "file_dialog.h"
+#include "key_schedule.h"
 #include "machine.h"
+#include "program_files.h"
 #include "spectrum_tape.h"
 
-TTapeMenu::TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot) : QObject(&window) {
+namespace {
+
+// The frame of the typing in which the ENTER of LOAD "" goes down.
+const int64_t LoadEnterFrame = TKeySchedule(TapeLoadCommand, PastePace).LastStrokeStart();
+
+}  // namespace
+
+TTapeMenu::TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot, TPasteTyping& typing)
+    : QObject(&window), Typing(typing) {
   // Below "Load *.sna": before the item that follows it.
   const QList<QAction*> fileItems = fileMenu.actions();
   const qsizetype snapshotItem = fileItems.indexOf(&loadSnapshot);
@@ -26,35 +37,36 @@ TTapeMenu::TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QActio
   Fastloading1->setCheckable(true);
   Fastloading1->setChecked(FastLoading());
 
-  TapeDialog1 = new QFileDialog(&window, QString(), QString(), QStringLiteral("Spectrum tape (*.tap *.tzx)"));
+  TapeDialog1 = new TFileDialog(&window, QString(), QString(), QStringLiteral("Spectrum tape (*.tap *.tzx)"));
   TapeDialog1->setFileMode(QFileDialog::ExistingFile);
   TapeDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   SetRunning(false);
 }
 
 void TTapeMenu::LoadTape(const std::string& path) {
-  TTape tape = ReadTapeFile(path);
+  std::optional<TTape> tape;
+  try {
+    tape = ReadTapeFile(path);
+  } catch (const ETapeError& error) {
+    // The reason without the file's name, which the error names itself.
+    const std::string message = error.what();
+    const std::string prefix = path + ": ";
+    throw EProgramFileError(path, message.starts_with(prefix) ? message.substr(prefix.size()) : message);
+  }
   EjectTape();
   ResetMachine();
-  Typing.emplace(TapeLoadCommand, FirmwareTypingPace);
-  FramesTyped = 0;
+  FramesSinceReset = 0;
   Waiting = std::move(tape);
 }
 
 void TTapeMenu::FrameEnded() {
-  if (!Typing) return;
-  ++FramesTyped;
-  if (Waiting && FramesTyped == Typing->LastStrokeStart()) {
+  if (!Waiting) return;
+  ++FramesSinceReset;
+  if (FramesSinceReset == FirmwarePromptFrame) Typing.Start(QString::fromLatin1(TapeLoadCommand));
+  if (FramesSinceReset == FirmwarePromptFrame + LoadEnterFrame) {
     InsertTape(std::move(*Waiting));
     Waiting.reset();
   }
-  if (FramesTyped >= Typing->TypingEnd()) Typing.reset();
-}
-
-std::optional<std::bitset<256>> TTapeMenu::TypedKeys() const {
-  // The keyboard sample at the end of a frame is what the next frame sees.
-  if (!Typing) return std::nullopt;
-  return Typing->KeysDownIn(FramesTyped + 1);
 }
 
 void TTapeMenu::SetRunning(bool running) {
@@ -63,10 +75,10 @@ void TTapeMenu::SetRunning(bool running) {
 }
 
 void TTapeMenu::AskAndLoadTape() {
-  const std::optional<std::string> path = AskForFile(*TapeDialog1);
+  const std::optional<QString> path = RunFileDialog(*TapeDialog1);
   if (!path) return;
   try {
-    LoadTape(*path);
+    LoadTape(QFile::encodeName(*path).toStdString());
   } catch (const std::exception& error) {
     ShowApplicationError(error);
   }

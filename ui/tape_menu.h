@@ -9,19 +9,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
-#include <bitset>
 #include <optional>
 #include <string>
 
-#include "key_schedule.h"
+#include "paste_typing.h"
 #include "tape_file.h"
 
 class TTapeMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the items to the window's menu bar and File menu; owned by the window.
-  TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot);
+  // Adds the items to the window's menu bar and File menu; owned by the
+  // window, whose typing types the LOAD "".
+  TTapeMenu(QWidget& window, QMenuBar& menuBar, QMenu& fileMenu, QAction& loadSnapshot, TPasteTyping& typing);
 
   QAction* Loadtape1;
   QMenu* Tape1;
@@ -33,16 +33,14 @@ class TTapeMenu : public QObject {
 
   // The one way a tape goes in from the window: reads and decodes the whole
   // file first; a file that cannot be read or decoded leaves the machine as
-  // it was, and the reason is in the ETapeError raised. Then resets the
-  // machine and types LOAD "", with the tape playing from its ENTER.
+  // it was, and the reason is in the EProgramFileError raised. Then resets
+  // the machine and, at the firmware's prompt, types LOAD "", with the tape
+  // playing from its ENTER.
   void LoadTape(const std::string& path);
 
-  // Between two frames: counts the frames of the typing and puts the tape in
-  // as its ENTER goes down.
+  // Between two frames, after the typing's: starts the LOAD "" at the
+  // prompt and puts the tape in as its ENTER goes down.
   void FrameEnded();
-  // The keys of the typing for the frame the keyboard is sampled for; none
-  // once the typing is done, when the host's keys count again.
-  std::optional<std::bitset<256>> TypedKeys() const;
 
   // The items act only while the machine runs.
   void SetRunning(bool running);
@@ -55,8 +53,8 @@ class TTapeMenu : public QObject {
   void Fastloading1Click();
 
  private:
-  std::optional<TKeySchedule> Typing;
-  int64_t FramesTyped = 0;  // frames run since the typing began
+  TPasteTyping& Typing;
+  int64_t FramesSinceReset = 0;
   std::optional<TTape> Waiting;  // until the typed ENTER goes down
   bool Running = false;
 };

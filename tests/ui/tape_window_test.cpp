@@ -17,15 +17,21 @@ namespace {
 
 constexpr uint16_t PokedAddress = 40000;
 
-// A BASIC program that starts itself at line 10: POKE 40000,42.
-std::vector<uint8_t> PokeProgramTape() {
+// The header and the data of a BASIC program that starts itself at line 10:
+// POKE 40000,42.
+std::vector<std::vector<uint8_t>> PokeProgramBlocks() {
   const std::vector<uint8_t> program = {0x00, 0x0A, 0x16, 0x00, 0xF4, '4', '0', '0', '0', '0', 0x0E, 0x00, 0x00,
                                         0x40, 0x9C, 0x00, ',',  '4',  '2',  0x0E, 0x00, 0x00, 0x2A, 0x00, 0x00, 0x0D};
   std::vector<uint8_t> header = {0x00};  // a program
   for (char c : std::string("poke      ")) header.push_back(uint8_t(c));
   const uint8_t length = uint8_t(program.size());
   header.insert(header.end(), {length, 0x00, 0x0A, 0x00, length, 0x00});  // its length, line 10, no variables
-  return TTapeBuilder().TapBlock(FirmwareBlock(0x00, header)).TapBlock(FirmwareBlock(0xFF, program)).Image;
+  return {FirmwareBlock(0x00, header), FirmwareBlock(0xFF, program)};
+}
+
+std::vector<uint8_t> PokeProgramTape() {
+  const auto blocks = PokeProgramBlocks();
+  return TTapeBuilder().TapBlock(blocks[0]).TapBlock(blocks[1]).Image;
 }
 
 QString WriteTape(const QString& path, const std::vector<uint8_t>& bytes) {
@@ -55,6 +61,19 @@ TEST(TapeWindow, LoadTapeResetsTypesLoadAndRunsTheProgramWhateverKeysArePressed)
     EXPECT_EQ(TapeState(), TTapeState::Ended) << "both blocks loaded at once";
     session.Form.Exit1Click();
   });
+  session.Run();
+}
+
+TEST(TapeWindow, TapeOpenedAsAProgramFileLoadsTheSameWay) {
+  TMachineSession session;
+  const auto blocks = PokeProgramBlocks();
+  const QString tape =
+      WriteTape(session.Directory() + "/poke.tzx", TTapeBuilder().TzxHeader().Standard(blocks[0]).Standard(blocks[1]).Image);
+  session.WhenFirmwareReady("open the tape", [&] {
+    MachineMemory[PokedAddress] = 0;
+    session.Form.OpenProgramFile(tape.toStdString());
+  });
+  session.Then("the program runs", [&] { return MachineMemory[PokedAddress] == 42; }, [&] { session.Form.Exit1Click(); });
   session.Run();
 }
 
