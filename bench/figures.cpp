@@ -122,6 +122,10 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
        atMostATenth},
       {"BASIC loop frames per second with sound and border / without", Ratio(basicHeardFps, basicFps), "%.3f",
        ">= 0.90", atMostATenth},
+      {"Tape: a 40 KB block played as a signal into the firmware's loader: frames per second",
+       Inverse(results.MedianSeconds(WorkloadName::TapeSignal), 1), "%.0f", ""},
+      {"Tape: a 40 KB block loaded at once: microseconds per block",
+       Ratio(results.MedianSeconds(WorkloadName::TapeFastLoad), 1e-6), "%.1f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
        [](double v) { return v < 16.0; }},
   };

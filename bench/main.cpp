@@ -32,6 +32,8 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::MachineBasicManual, MachineRunningBasic, TProcessorTiming::Manual);
   benchmark::RegisterBenchmark(WorkloadName::MachineIdleHeard, MachineIdleHeard);
   benchmark::RegisterBenchmark(WorkloadName::MachineBasicHeard, MachineRunningBasicHeard);
+  benchmark::RegisterBenchmark(WorkloadName::TapeSignal, TapeSignal);
+  benchmark::RegisterBenchmark(WorkloadName::TapeFastLoad, TapeFastLoad);
 }
 
 }  // namespace

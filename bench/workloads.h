@@ -23,6 +23,8 @@ inline constexpr const char* MachineIdleManual = "machine/idle-manual";
 inline constexpr const char* MachineBasicManual = "machine/basic-manual";
 inline constexpr const char* MachineIdleHeard = "machine/idle+sound+border";
 inline constexpr const char* MachineBasicHeard = "machine/basic+sound+border";
+inline constexpr const char* TapeSignal = "tape/signal";
+inline constexpr const char* TapeFastLoad = "tape/fast-load";
 }  // namespace WorkloadName
 
 // What a program does on our core, found by stepping it one instruction per
@@ -59,3 +61,7 @@ void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing);
 // window's 100 ms timer draws it.
 void MachineIdleHeard(benchmark::State& state);
 void MachineRunningBasicHeard(benchmark::State& state);
+// One frame of the firmware's loader reading a 40 KB block from the signal.
+void TapeSignal(benchmark::State& state);
+// One fast load of the 40 KB block at the firmware loader's entry.
+void TapeFastLoad(benchmark::State& state);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "port_output.h"
 #include "progress.h"
 #include "run_error.h"
+#include "run_tape.h"
 #include "runner_platform.h"
 #include "screen_text.h"
 #include "snapshot.h"
@@ -30,6 +32,7 @@
 #include "snapshot_writer.h"
 #include "sound.h"
 #include "spectrum_session.h"
+#include "spectrum_tape.h"
 #include "wav_file.h"
 #include "z80_snapshot.h"
 
@@ -116,6 +119,8 @@ int RunSpectrum(const TRunOptions& o) {
   CheckRom(o.Rom);
   std::optional<TSnapshotState> snapshot;
   if (o.Snapshot) snapshot = ReadRunSnapshot(*o.Snapshot, o.SnapshotFormat);
+  std::optional<TTape> tapeFile;
+  if (o.Tape) tapeFile = ReadRunTape(*o.Tape);
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
@@ -127,18 +132,24 @@ int RunSpectrum(const TRunOptions& o) {
       throw BadInput(*o.Compare, error.what());
     }
   }
-  const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
-                              {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
-  // The frame before a snapshot's load counts too.
-  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
-  if (o.Audio && uint64_t(totalFrames + 1) * SpectrumFrameLength * DefaultSampleRate / SpectrumClockHz > LargestWavSamples) {
-    throw BadInput("--audio", "a run of " + std::to_string(totalFrames) + " frames is longer than a WAV file holds");
-  }
   TOutputFiles files;
   for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot, &o.Audio}) {
     if (*output) files.Reserve(**output);
   }
 
+  // A tape run from the firmware is loaded as a person would: LOAD "".
+  const std::vector<TKeyStroke> typing =
+      o.Typing.value_or(o.Tape && !o.Snapshot ? StrokesForText(TapeLoadCommand) : std::vector<TKeyStroke>{});
+  const TKeySchedule schedule(typing, {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  // The tape plays from the moment its command is entered.
+  std::optional<TRunTape> tape;
+  if (tapeFile) tape.emplace(std::move(*tapeFile), schedule.LastStrokeStart(), !o.TapeSignal);
+  // The frame before a snapshot's load counts too; a tape's frames are known
+  // only as it plays, and a WAV file's length is checked again at the end.
+  const int64_t knownFrames = schedule.TypingEnd() + o.Frames + 1;
+  if (o.Audio && uint64_t(knownFrames) * SpectrumFrameLength * DefaultSampleRate / SpectrumClockHz > LargestWavSamples) {
+    throw BadInput("--audio", "a run of " + std::to_string(knownFrames) + " frames is longer than a WAV file holds");
+  }
   TRunnerPlatform platform(schedule);
   std::optional<TSpectrumSession> session;
   try {
@@ -165,10 +176,19 @@ int RunSpectrum(const TRunOptions& o) {
   }
   Watch.ExitPort = o.ExitPort;
 
+  // The frames run: with a tape, those after the typing or the tape's end,
+  // whichever is later; the tape's end is known once it comes.
+  const auto framesToRun = [&] {
+    if (!tape) return schedule.TypingEnd() + o.Frames;
+    if (!tape->EndFrame()) return std::numeric_limits<int64_t>::max();
+    return std::max(schedule.TypingEnd(), *tape->EndFrame() + 1) + o.Frames;
+  };
   {
-    TProgress progress(totalFrames);
+    TProgress progress(framesToRun());
     const TZ80Context& processor = SpectrumProcessor();
-    for (int64_t frame = 0; frame < totalFrames && !Watch.ExitByte; ++frame) {
+    int64_t frame = 0;
+    for (; frame < framesToRun() && !Watch.ExitByte; ++frame) {
+      if (tape) tape->BeforeFrame(frame);
       platform.SampleKeysFor(frame + 1);
       runFrame();
       if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
@@ -176,8 +196,13 @@ int RunSpectrum(const TRunOptions& o) {
                      ProgramName, static_cast<long long>(frame), processor.PC);
         break;
       }
+      if (tape) {
+        tape->AfterFrame(frame);
+        progress.SetTotal(framesToRun());
+      }
       progress.Frame(frame);
     }
+    if (tape) tape->ReportUnfinished(frame);
   }
 
   RenderScreen();
@@ -208,7 +233,10 @@ int RunSpectrum(const TRunOptions& o) {
       throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
     }
   }
-  if (o.Audio) files.Write(*o.Audio, EncodeWav(samples, sound->SampleRate()));
+  if (o.Audio) {
+    if (samples.size() > LargestWavSamples) throw OutputFailure(*o.Audio, "the run is longer than a WAV file holds");
+    files.Write(*o.Audio, EncodeWav(samples, sound->SampleRate()));
+  }
   if (o.Border) standardOutput += "border " + std::to_string(BorderColour()) + "\n";
   WriteStandardOutput(standardOutput);
   files.Commit();
