@@ -124,6 +124,8 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
        ">= 0.90", atMostATenth},
       {"Tape: a 40 KB block played as a signal into the firmware's loader: frames per second",
        Inverse(results.MedianSeconds(WorkloadName::TapeSignal), 1), "%.0f", ""},
+      {"Tape: the same, heard (its EAR level in the samples): frames per second",
+       Inverse(results.MedianSeconds(WorkloadName::TapeSignalHeard), 1), "%.0f", ""},
       {"Tape: a 40 KB block loaded at once: microseconds per block",
        Ratio(results.MedianSeconds(WorkloadName::TapeFastLoad), 1e-6), "%.1f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",

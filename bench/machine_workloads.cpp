@@ -55,7 +55,7 @@ void FramesHeard(benchmark::State& state) {
   for (auto _ : state) {
     RunSpectrumFrames(1);
     samples.clear();
-    sound.AddFrame(LastFrameOutput(), samples);
+    sound.AddFrame(LastFrameSound(), samples);
     if (++frame % FramesPerPicture == 0) RenderBorderedScreen(LastFrameOutput(), *screen);
     benchmark::DoNotOptimize(samples.data());
   }

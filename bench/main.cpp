@@ -33,6 +33,7 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::MachineIdleHeard, MachineIdleHeard);
   benchmark::RegisterBenchmark(WorkloadName::MachineBasicHeard, MachineRunningBasicHeard);
   benchmark::RegisterBenchmark(WorkloadName::TapeSignal, TapeSignal);
+  benchmark::RegisterBenchmark(WorkloadName::TapeSignalHeard, TapeSignalHeard);
   benchmark::RegisterBenchmark(WorkloadName::TapeFastLoad, TapeFastLoad);
 }
 

@@ -1,5 +1,6 @@
 // The tape deck: a 40 KB CODE block read by the firmware's loader from the
-// signal, a frame per iteration, and the same block loaded at once.
+// signal, a frame per iteration (heard or not), and the same block loaded at
+// once.
 #include <exception>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "headless_spectrum.h"
 #include "machine.h"
 #include "machine_clock.h"
+#include "sound.h"
 #include "spectrum_tape.h"
 #include "tape_fast_load.h"
 #include "workloads.h"
@@ -57,12 +59,23 @@ bool EnterLoader(benchmark::State& state, const std::shared_ptr<const TTape>& ta
 
 }  // namespace
 
-void TapeSignal(benchmark::State& state) {
+namespace {
+
+// The signal's frames, with each frame's samples made as the window makes
+// them when heard.
+void SignalFrames(benchmark::State& state, bool heard) {
   const auto tape = CodeBlockTape();
   SetFastLoading(false);
   if (!EnterLoader(state, tape, FirmwareLoaderEntry)) return;
+  TSoundSynthesizer sound;
+  std::vector<int16_t> samples;
   for (auto _ : state) {
     RunSpectrumFrames(1);
+    if (heard) {
+      samples.clear();
+      sound.AddFrame(LastFrameSound(), samples);
+      benchmark::DoNotOptimize(samples.data());
+    }
     if (SpectrumProcessor().PC == ReturnAddress) {
       if (!(SpectrumProcessor().F & 0x01)) state.SkipWithError("the firmware's loader failed");
       EnterLoader(state, tape, FirmwareLoaderEntry);
@@ -71,6 +84,12 @@ void TapeSignal(benchmark::State& state) {
   EjectTape();
   SetFastLoading(true);
 }
+
+}  // namespace
+
+void TapeSignal(benchmark::State& state) { SignalFrames(state, false); }
+
+void TapeSignalHeard(benchmark::State& state) { SignalFrames(state, true); }
 
 void TapeFastLoad(benchmark::State& state) {
   const auto tape = CodeBlockTape();

@@ -24,6 +24,7 @@ inline constexpr const char* MachineBasicManual = "machine/basic-manual";
 inline constexpr const char* MachineIdleHeard = "machine/idle+sound+border";
 inline constexpr const char* MachineBasicHeard = "machine/basic+sound+border";
 inline constexpr const char* TapeSignal = "tape/signal";
+inline constexpr const char* TapeSignalHeard = "tape/signal+sound";
 inline constexpr const char* TapeFastLoad = "tape/fast-load";
 }  // namespace WorkloadName
 
@@ -63,5 +64,7 @@ void MachineIdleHeard(benchmark::State& state);
 void MachineRunningBasicHeard(benchmark::State& state);
 // One frame of the firmware's loader reading a 40 KB block from the signal.
 void TapeSignal(benchmark::State& state);
+// The same frames with their samples made, the tape heard.
+void TapeSignalHeard(benchmark::State& state);
 // One fast load of the 40 KB block at the firmware loader's entry.
 void TapeFastLoad(benchmark::State& state);

@@ -3,6 +3,7 @@
 #include "machine.h"
 #include "port_output.h"
 #include "spectrum_bus.h"
+#include "spectrum_tape.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void RunSpectrumFrame() {
   InFrame = false;
   ++FramesRun;
   EndOutputFrame();
+  EndTapeFrame();
 }
 
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }

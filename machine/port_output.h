@@ -4,8 +4,12 @@
 // and the border's stripes can be made from them after the frame.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+
+#include "machine.h"
 
 // The bits of a port write that the ULA uses.
 inline constexpr uint8_t BorderBits = 0x07;
@@ -27,6 +31,36 @@ struct TPortWrite {
 struct TFrameOutput {
   uint8_t StartLevel;
   std::span<const TPortWrite> Writes;
+};
+
+// A level in time, frame by frame, in bounded memory: the port's output is
+// one, the tape's EAR level another. A change that changes nothing is dropped,
+// and of two at the same T-state the later counts (a time before the last
+// change counts at it), so a frame holds at most one change per T-state.
+class TFrameRecorder {
+ public:
+  // A change of the running frame at its T-state time, at most its length.
+  void Record(uint32_t time, uint8_t level);
+  // The running frame becomes the last one; the next starts at the level now.
+  void EndFrame();
+  TFrameOutput LastFrame() const { return {Ended->StartLevel, {Ended->Changes.data(), Ended->Count}}; }
+  uint8_t Level() const { return Now; }
+  // Sets the level between frames: the last frame had it throughout.
+  void SetLevel(uint8_t level);
+
+ private:
+  // One change per T-state, and one more for a change at the frame's end.
+  static constexpr std::size_t LargestFrameChanges = SpectrumFrameLength + 1;
+  struct TFrame {
+    uint8_t StartLevel = 0;
+    std::size_t Count = 0;
+    std::array<TPortWrite, LargestFrameChanges> Changes;
+  };
+  // The frame running and the frame that ended last; swapped at each frame's end.
+  TFrame Frames[2];
+  TFrame* Running = &Frames[0];
+  TFrame* Ended = &Frames[1];
+  uint8_t Now = 0;
 };
 
 // Records a write of the running frame at the processor's Cycles. A write that

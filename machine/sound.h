@@ -1,5 +1,6 @@
-// The loudspeaker's sound: the level the ULA's port drives it to, frame after
-// frame, turned into 16-bit mono samples. Each sample is the average level over
+// The loudspeaker's sound: the level the ULA's port drives it to, and the
+// tape's EAR level faintly while a tape plays, frame after frame, turned into
+// 16-bit mono samples. Each sample is the average level over
 // its own span of T-states (a box filter), then a DC-blocking high-pass, so
 // that a level left standing, high or low, settles to silence (0). The same
 // frames always give the same samples: all of it is integer arithmetic.
@@ -12,17 +13,26 @@
 
 inline constexpr int DefaultSampleRate = 44100;
 
+// What a frame's sound is made of: the port's output and the tape's EAR level.
+struct TFrameSound {
+  TFrameOutput Output;
+  TFrameOutput TapeEar;
+};
+
+// The frame that ended last, as the port and the tape left it.
+TFrameSound LastFrameSound();
+
 class TSoundSynthesizer {
  public:
   explicit TSoundSynthesizer(int sampleRate = DefaultSampleRate);
 
   int SampleRate() const { return Rate; }
   // Appends the samples that the frame's span of time completes.
-  void AddFrame(const TFrameOutput& frame, std::vector<int16_t>& samples);
+  void AddFrame(const TFrameSound& frame, std::vector<int16_t>& samples);
 
  private:
-  // The input of the span [from, to) of the frame at one level.
-  void AddSpan(uint32_t from, uint32_t to, uint8_t level, std::vector<int16_t>& samples);
+  // The input of the span [from, to) of the frame at one amplitude.
+  void AddSpan(uint32_t from, uint32_t to, int64_t amplitude, std::vector<int16_t>& samples);
   // The next sample from its input, the average level over its span.
   void AddSample(int64_t input, std::vector<int16_t>& samples);
 

@@ -1,5 +1,6 @@
 #include "spectrum_tape.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t EarBit = 0x40;
 constexpr uint8_t ReturnOpcode = 0xC9;
 
 TTapeDeck Deck;
@@ -24,15 +24,46 @@ std::optional<TMark> Marks[2];
 bool FastLoadingOn = true;
 uint16_t DirectReadLimitBefore = 0;  // the processor's, while the tape's hook is in
 
+// The EAR level as the sound hears it, change by change; a change after the
+// frame's end (the frame's last instruction runs past it) counts at its end.
+TFrameRecorder Ear;
+uint64_t EarFrameStart = 0;
+
+void RecordEar(uint64_t time) {
+  const bool level = Deck.LevelAt(time);
+  const bool high = level && Deck.State() == TTapeState::Playing;
+  const uint64_t offset = time > EarFrameStart ? time - EarFrameStart : 0;
+  Ear.Record(uint32_t(std::min<uint64_t>(offset, SpectrumFrameLength)), high ? EarBit : 0);
+}
+
+// Plays the deck on to time span by span, so that each change of the level is
+// recorded at its own time, however seldom the deck is asked.
+void FollowTo(uint64_t time) {
+  while (Deck.State() == TTapeState::Playing && Deck.SpanEndTime() <= time) RecordEar(Deck.SpanEndTime());
+  Deck.LevelAt(time);
+}
+
 // Plays the deck on to time, marking each frame start it passes.
 void PlayTo(uint64_t time) {
   const uint64_t frameStart = time / SpectrumFrameLength * SpectrumFrameLength;
   if (frameStart >= Deck.Time() && (!Marks[1] || Marks[1]->Time < frameStart)) {
-    Deck.LevelAt(frameStart);
+    FollowTo(frameStart);
     Marks[0] = std::move(Marks[1]);
     Marks[1] = TMark{frameStart, Deck};
   }
-  Deck.LevelAt(time);
+  FollowTo(time);
+}
+
+// Runs a change of the deck's state at the machine's time, the deck played on
+// to it first and the level it leaves recorded.
+template <typename F>
+void ChangeDeck(F change) {
+  const uint64_t now = MachineTime();
+  PlayTo(now);
+  change(now);
+  PlayTo(now);
+  RecordEar(now);
+  AttachTapeHooks();
 }
 
 // Sees every opcode fetch while a tape plays: the fetch of the loader's first
@@ -67,30 +98,30 @@ TTapeState TapeState() {
 void InsertTapeFile(const std::string& path) { InsertTape(ReadTapeFile(path)); }
 
 void InsertTape(TTape tape) {
-  for (auto& mark : Marks) mark.reset();
-  Deck.Insert(std::make_shared<const TTape>(std::move(tape)), MachineTime());
-  AttachTapeHooks();
+  auto shared = std::make_shared<const TTape>(std::move(tape));
+  ChangeDeck([&](uint64_t now) {
+    for (auto& mark : Marks) mark.reset();
+    Deck.Insert(std::move(shared), now);
+  });
 }
 
 void EjectTape() {
-  for (auto& mark : Marks) mark.reset();
-  Deck.Eject();
-  AttachTapeHooks();
+  ChangeDeck([](uint64_t) {
+    for (auto& mark : Marks) mark.reset();
+    Deck.Eject();
+  });
 }
 
 void PlayTape() {
-  Deck.Play(MachineTime());
-  AttachTapeHooks();
+  ChangeDeck([](uint64_t now) { Deck.Play(now); });
 }
 
 void StopTape() {
-  Deck.Stop(MachineTime());
-  AttachTapeHooks();
+  ChangeDeck([](uint64_t now) { Deck.Stop(now); });
 }
 
 void RewindTape() {
-  Deck.Rewind(MachineTime());
-  AttachTapeHooks();
+  ChangeDeck([](uint64_t now) { Deck.Rewind(now); });
 }
 
 void SetFastLoading(bool on) {
@@ -104,6 +135,16 @@ uint8_t WithTapeEarBit(uint16_t port, uint8_t value) {
   if ((port & 1) != 0 || Deck.State() != TTapeState::Playing) return value;
   PlayTo(MachineTime());
   return Deck.LevelAt(MachineTime()) ? value : uint8_t(value & ~EarBit);
+}
+
+TFrameOutput LastTapeEarFrame() { return Ear.LastFrame(); }
+
+void EndTapeFrame() {
+  // Between frames the clock reads the next frame's start, the end of this one.
+  const uint64_t end = MachineTime();
+  if (Deck.State() == TTapeState::Playing) PlayTo(end);
+  Ear.EndFrame();
+  EarFrameStart = end;
 }
 
 bool TapeEarLevel(uint64_t time) {

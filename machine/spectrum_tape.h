@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "port_output.h"
 #include "tape_deck.h"
 #include "tape_file.h"
+
+// The EAR bit of the ULA's port, and the tape's level in its frame record.
+inline constexpr uint8_t EarBit = 0x40;
 
 // What a person types to load a tape with the firmware: LOAD "" and ENTER.
 inline constexpr const char* TapeLoadCommand = "LOAD \"\"\n";
@@ -36,6 +40,14 @@ bool FastLoading();
 // The EAR bit for a read of port (the ULA answers every even port): the
 // tape's level while it plays, the value as it was otherwise.
 uint8_t WithTapeEarBit(uint16_t port, uint8_t value);
+
+// The tape's EAR level through the frame that ended last, its changes at
+// their T-states, for the sound: EarBit while the tape plays high, 0 while it
+// plays low and while no tape plays. Nothing is recorded without a tape.
+TFrameOutput LastTapeEarFrame();
+// Plays the tape on to the frame's end and ends its record; called after
+// every frame.
+void EndTapeFrame();
 
 // The tape's level at a time (true is high; high with no tape playing), for
 // the sound: any time of the current or the previous frame, or later.

@@ -29,6 +29,10 @@ class TTapeDeck {
   // playing reads high, as the EAR input does with no tape.
   bool LevelAt(uint64_t time);
 
+  // While playing, the time at which the level being played ends and the
+  // deck moves on.
+  uint64_t SpanEndTime() const { return SpanEnd; }
+
   TTapeState State() const { return Current; }
   // The latest time asked about.
   uint64_t Time() const { return Asked; }

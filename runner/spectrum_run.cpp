@@ -21,7 +21,6 @@
 #include "machine_clock.h"
 #include "output_files.h"
 #include "picture.h"
-#include "port_output.h"
 #include "progress.h"
 #include "run_error.h"
 #include "run_tape.h"
@@ -165,7 +164,7 @@ int RunSpectrum(const TRunOptions& o) {
   std::vector<int16_t> samples;
   const auto runFrame = [&] {
     RunSpectrumFrame();
-    if (sound) sound->AddFrame(LastFrameOutput(), samples);
+    if (sound) sound->AddFrame(LastFrameSound(), samples);
   };
   if (snapshot) {
     // The snapshot goes in once the machine has run, as with the window's

@@ -83,7 +83,7 @@ int TAudioOutput::QueuedMilliseconds() const {
   return int(Sink->format().durationForBytes(qint32(std::max<qsizetype>(queued, 0))) / 1000);
 }
 
-void TAudioOutput::AddFrame(const TFrameOutput& frame) {
+void TAudioOutput::AddFrame(const TFrameSound& frame) {
   if (!Sink || !Enabled) return;
   Samples.clear();
   Synthesizer->AddFrame(frame, Samples);

@@ -26,7 +26,7 @@ class TAudioOutput : public QObject {
   ~TAudioOutput() override;
 
   // Makes and queues the samples of the frame that just ended.
-  void AddFrame(const TFrameOutput& frame);
+  void AddFrame(const TFrameSound& frame);
   void SetEnabled(bool enabled) { Enabled = enabled; }
   bool IsEnabled() const { return Enabled; }
   // Whether samples reach a device.

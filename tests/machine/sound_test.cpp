@@ -1,5 +1,5 @@
 // The loudspeaker's samples: a square wave at its frequency, silence as zeros,
-// and the samples keeping time with the frames.
+// the samples keeping time with the frames, and a playing tape heard quietly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include "machine_clock.h"
 #include "machine_test_support.h"
 #include "sound.h"
+#include "spectrum_tape.h"
+#include "tape_builder.h"
 #include "tone.h"
 
 namespace {
@@ -19,13 +21,14 @@ class Sound : public TMachineTest {
     TMachineTest::SetUp();
     SetOutputLevel(0);
   }
+  void TearDown() override { EjectTape(); }
   void Load(const std::vector<uint8_t>& program) { std::memcpy(Memory.data(), program.data(), program.size()); }
   std::vector<int16_t> Run(int frames, int sampleRate = DefaultSampleRate) {
     TSoundSynthesizer synthesizer(sampleRate);
     std::vector<int16_t> samples;
     for (int frame = 0; frame < frames; ++frame) {
       RunSpectrumFrame();
-      synthesizer.AddFrame(LastFrameOutput(), samples);
+      synthesizer.AddFrame(LastFrameSound(), samples);
     }
     return samples;
   }
@@ -55,7 +58,7 @@ TEST_F(Sound, ASquareWaveSoundsAtTheFrequencyOfItsToggles) {
       const std::vector<int16_t> samples = Run(100, rate);
       const double toggleTStates = 35 + 8 * loops;
       const double expected = SpectrumClockHz / (2 * toggleTStates);
-      const TTone tone = MeasureTone(samples, rate);
+      const TMeasuredTone tone = MeasureTone(samples, rate);
       EXPECT_NEAR(tone.Frequency(), expected, expected / 100) << int(loops) << " loops at " << rate << " Hz";
       const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());
       EXPECT_LT(*highest, 8000) << "well below full scale";
@@ -88,6 +91,51 @@ TEST_F(Sound, ALevelLeftStandingSettlesToZeros) {
     if (level != 0) {
       EXPECT_NE(samples[0], 0) << "the step itself is heard";
     }
+  }
+}
+
+// The loudspeaker's and the tape's swing: the range of the samples.
+int Swing(const std::vector<int16_t>& samples) {
+  const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());
+  return *highest - *lowest;
+}
+
+TEST_F(Sound, APlayingTapeIsHeardQuietlyAtItsTonesFrequencyWhoeverReadsIt) {
+  ResetMachine();
+  Load(SquareWave(255));
+  const int speaker = Swing(Run(50));
+  constexpr int Frames = 100;
+  // A program that never reads the port, and one that reads the EAR bit every
+  // 23 T-states: the tape's edges are heard at their own times either way.
+  const std::vector<std::vector<uint8_t>> programs = {
+      {0xF3, 0x76},              // DI, HALT
+      {0xF3, 0xDB, 0xFE, 0x18, 0xFC},  // DI, loop: IN A,(FEh), JR loop
+  };
+  for (const uint16_t pulse : {StandardTiming::PilotPulse, uint16_t(600)}) {
+    // About 60 frames of tone, then the tape's end: silence again.
+    const uint16_t pulses = uint16_t(60 * SpectrumFrameLength / pulse);
+    std::vector<int16_t> heard[2];
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+      SetOutputLevel(0);
+      ResetMachine();
+      Load(programs[p]);
+      TTapeBuilder tzx;
+      tzx.TzxHeader().PureTone(pulse, pulses);
+      InsertTape(DecodeTape(tzx.Image, TTapeFormat::Tzx, "tone.tzx"));
+      heard[p] = Run(Frames);
+      EjectTape();
+    }
+    EXPECT_TRUE(heard[0] == heard[1]) << pulse << ": the same samples whoever reads the port";
+    const double expected = SpectrumClockHz / (2.0 * pulse);
+    const TMeasuredTone tone = MeasureTone(heard[0], DefaultSampleRate);
+    EXPECT_NEAR(tone.Frequency(), expected, expected / 100) << pulse;
+    EXPECT_NEAR(tone.Seconds(), double(pulses) * pulse / SpectrumClockHz, 0.01) << pulse;
+    EXPECT_LT(Swing(heard[0]), speaker / 2) << pulse << ": well below the loudspeaker";
+    EXPECT_GT(Swing(heard[0]), speaker / 8) << pulse << ": but heard";
+    // The last quarter second, over half a second after the tape's end, is
+    // silent: the tape that ended is not heard.
+    EXPECT_TRUE(std::all_of(heard[0].end() - DefaultSampleRate / 4, heard[0].end(), [](int16_t s) { return s == 0; }))
+        << pulse;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct TTone {
+struct TMeasuredTone {
   int Crossings = 0;
   double FirstCrossing = 0;  // seconds from the first sample
   double LastCrossing = 0;
@@ -21,7 +21,7 @@ struct TTone {
 // the tone's end does not count. A crossing goes from below -threshold, which
 // keeps noise around silence out, to at least 0, and is timed where the line
 // between its two samples meets 0.
-inline TTone MeasureTone(const std::vector<int16_t>& samples, int sampleRate, int threshold = 64) {
+inline TMeasuredTone MeasureTone(const std::vector<int16_t>& samples, int sampleRate, int threshold = 64) {
   std::vector<double> crossings;
   bool below = false;
   for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -31,7 +31,7 @@ inline TTone MeasureTone(const std::vector<int16_t>& samples, int sampleRate, in
     const double fraction = double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
     crossings.push_back((double(i - 1) + fraction) / sampleRate);
   }
-  TTone longest;
+  TMeasuredTone longest;
   std::size_t start = 0;
   for (std::size_t i = 1; i <= crossings.size(); ++i) {
     const bool steady = i < crossings.size() &&

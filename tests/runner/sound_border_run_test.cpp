@@ -1,12 +1,14 @@
-// The runner's sound and border: --audio's WAV file of the loudspeaker, and the
-// pictures with the border the program set.
+// The runner's sound and border: --audio's WAV file of the loudspeaker (and of
+// a tape playing), and the pictures with the border the program set.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "machine.h"
 #include "runner_test_support.h"
+#include "tape_file.h"
 #include "tone.h"
 
 namespace {
@@ -59,13 +61,26 @@ TEST_F(SoundAndBorder, BeepTypedIntoTheFirmwareIsHeardInTheWavAtItsPitchAndLengt
     };
     const TRunResult run = beep("beep.wav");
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const TTone tone = MeasureTone(WavSamples("beep.wav"), 44100);
+    const TMeasuredTone tone = MeasureTone(WavSamples("beep.wav"), 44100);
     EXPECT_NEAR(tone.Frequency(), c.Frequency, c.Frequency / 100) << c.Frequency;
     EXPECT_NEAR(tone.Seconds(), c.Seconds, 0.01) << c.Frequency;
     // The same run again gives the same file, byte for byte.
     ASSERT_EQ(beep("again.wav").Status, 0);
     EXPECT_TRUE(FileText("again.wav") == FileText("beep.wav"));
   }
+}
+
+TEST_F(SoundAndBorder, ATapePlayedAsASignalIsHeardThroughItsPilotTone) {
+  // The firmware's loader drives only the border and MIC, steadily, while it
+  // waits for the header: what is heard is the tape's own pilot tone.
+  const std::string tape = std::string(Z80_PROGRAM_DIR) + "/tape_program.tap";
+  const TRunResult run = RunRunner({"--rom", Rom, tape, "--tape-signal", "--frames", "0", "--audio", "tape.wav"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const TMeasuredTone pilot = MeasureTone(WavSamples("tape.wav"), 44100);
+  using namespace StandardTiming;
+  const double expected = SpectrumClockHz / (2.0 * PilotPulse);
+  EXPECT_NEAR(pilot.Frequency(), expected, expected / 100);
+  EXPECT_NEAR(pilot.Seconds(), double(HeaderPilotPulses) * PilotPulse / SpectrumClockHz, 0.05);
 }
 
 TEST_F(SoundAndBorder, TheWavHoldsEveryFrameOfTheRunAndSilenceAsZeros) {

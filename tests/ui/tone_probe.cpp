@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       samples.push_back(sample);
     }
   }
-  const TTone tone = MeasureTone(samples, SampleRate);
+  const TMeasuredTone tone = MeasureTone(samples, SampleRate);
   int loudBlocks = 0, longestGap = 0, gap = 0;
   for (std::size_t start = 0; start < samples.size(); start += BlockSamples) {
     bool loud = false;
