@@ -113,6 +113,10 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
       {"BASIC loop frames per second / idle frames per second", Ratio(basicFps, idleFps), "%.3f", ""},
       {"The same, Z80 manual timing: idle frames per second", idleManualFps, "%.0f", ""},
       {"The same, Z80 manual timing: BASIC loop frames per second", basicManualFps, "%.0f", ""},
+      {"Tape: a 40 KB block played as a signal into the firmware's loader: frames per second",
+       Inverse(results.MedianSeconds(WorkloadName::TapeSignal), 1), "%.0f", ""},
+      {"Tape: a 40 KB block loaded at once: microseconds per block",
+       Ratio(results.MedianSeconds(WorkloadName::TapeFastLoad), 1e-6), "%.1f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
        [](double v) { return v < 16.0; }},
   };

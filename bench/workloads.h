@@ -21,6 +21,8 @@ inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
 inline constexpr const char* MachineIdleManual = "machine/idle-manual";
 inline constexpr const char* MachineBasicManual = "machine/basic-manual";
+inline constexpr const char* TapeSignal = "tape/signal";
+inline constexpr const char* TapeFastLoad = "tape/fast-load";
 }  // namespace WorkloadName
 
 // What a program does on our core, found by stepping it one instruction per
@@ -52,3 +54,7 @@ enum class TProcessorTiming { Machine, Manual };
 void MachineIdle(benchmark::State& state, TProcessorTiming timing);
 // One frame of the headless Spectrum running a BASIC loop.
 void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing);
+// One frame of the firmware's loader reading a 40 KB block from the signal.
+void TapeSignal(benchmark::State& state);
+// One fast load of the 40 KB block at the firmware loader's entry.
+void TapeFastLoad(benchmark::State& state);

@@ -7,6 +7,10 @@ namespace {
 
 uint64_t FramesRun = 0;
 bool ManualTiming = false;
+// Between frames Cycles still holds the count the last frame ended with (its
+// length and more), which belongs to no frame: the clock then reads the start
+// of the next one.
+bool InFrame = false;
 
 }  // namespace
 
@@ -15,14 +19,16 @@ bool ManualTiming = false;
 void RunSpectrumFrame() {
   TZ80Context& c = SpectrumProcessor();
   c.ManualTiming = ManualTiming;
+  InFrame = true;
   if (RunsOnSpectrumBus(c)) RunFrameOnSpectrumBus(SpectrumContextNumber);
   else Z80RunFrame(SpectrumContextNumber);
+  InFrame = false;
   ++FramesRun;
 }
 
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
 
-uint64_t MachineTime() { return FrameStartTime() + SpectrumProcessor().Cycles; }
+uint64_t MachineTime() { return FrameStartTime() + (InFrame ? SpectrumProcessor().Cycles : 0); }
 
 void SetManualTiming(bool manual) { ManualTiming = manual; }
 

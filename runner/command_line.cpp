@@ -7,6 +7,7 @@
 #include "key_options.h"
 #include "machine.h"
 #include "run_error.h"
+#include "tape_file.h"
 
 namespace {
 
@@ -69,10 +70,14 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--diff", [&](const std::string& v) { o.Diff = v; }},
       {"--exit-port", [&](const std::string& v) { o.ExitPort = PortNumber("--exit-port", v); }},
       {"--save-snapshot", [&](const std::string& v) { o.SaveSnapshot = v; }},
+      {"--tape", [&](const std::string& v) {
+         if (o.Tape) throw BadInput(v, "a second tape; give one at most");
+         o.Tape = v;
+       }},
   };
   const std::map<std::string, bool*> flags = {
       {"--help", &o.Help}, {"-h", &o.Help}, {"--text", &o.Text}, {"--border", &o.Border},
-      {"--manual-timing", &o.ManualTiming}};
+      {"--manual-timing", &o.ManualTiming}, {"--tape-signal", &o.TapeSignal}};
 
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -82,6 +87,11 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      if (TapeFormatOfName(argument)) {
+        if (o.Tape) throw BadInput(argument, "a second tape; give one at most");
+        o.Tape = argument;
+        continue;
+      }
       if (o.Snapshot) throw BadInput(argument, "a second snapshot; give one at most");
       o.Snapshot = argument;
       continue;
@@ -107,7 +117,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
   if (o.Snapshot) {
     const std::optional<TSnapshotFormat> format = SnapshotFormatOfName(*o.Snapshot);
-    if (!format) throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
+    if (!format) throw BadInput(*o.Snapshot, "not a snapshot's or a tape's name: it must end in .sna, .z80, .tap or .tzx");
     o.SnapshotFormat = *format;
   }
   if (o.Diff && !o.Compare) throw BadInput("--diff", "needs --compare, the picture to compare with");
@@ -124,7 +134,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
   const std::string frames = std::to_string(Defaults::Frames);
-  return std::string("Usage: ") + ProgramName + R"( [OPTION]... [SNAPSHOT]
+  return std::string("Usage: ") + ProgramName + R"( [OPTION]... [SNAPSHOT] [TAPE]
 
 Runs the ZX Spectrum 48K headless and unpaced: the ROM, or a snapshot loaded
 on top of it after the ROM's first frame, for a number of frames (emulated
@@ -136,8 +146,19 @@ Input:
                        )" + std::string(FIRMWARE_PATH) + R"()
   SNAPSHOT             a 48K snapshot: FILE.sna, or FILE.z80 (versions 1 to 3,
                        compressed or not; 128K and other machines are refused)
-  --frames N           frames to run after loading and after the typing
-                       (default: )" + frames + R"()
+  TAPE                 a tape, FILE.tap or FILE.tzx. Alone, the ROM starts,
+                       the runner types LOAD "" and ENTER (or the --type
+                       text), and the tape plays from the moment that ENTER
+                       goes down. Beside a snapshot, it plays from the start
+                       (or from the last key of --type). A block that stops
+                       the tape is played on after 50 frames.
+  --tape FILE          the same as TAPE
+  --tape-signal        turns fast loading off: every block plays as a signal
+                       into the EAR bit, for as long as a real tape takes
+                       (with fast loading, the ROM's loader takes each
+                       standard block at once)
+  --frames N           frames to run after loading, after the typing and after
+                       the tape's end (default: )" + frames + R"()
   --type TEXT          types TEXT as a person would, one key at a time: letters
                        (capitals with CAPS SHIFT), digits, space, newline or \n
                        as ENTER, \\ for a backslash, and every other printable

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "picture.h"
 #include "progress.h"
 #include "run_error.h"
+#include "run_tape.h"
 #include "runner_platform.h"
 #include "screen_text.h"
 #include "snapshot.h"
 #include "snapshot_state.h"
 #include "snapshot_writer.h"
+#include "spectrum_tape.h"
 #include "spectrum_session.h"
 #include "z80_snapshot.h"
 
@@ -112,6 +115,8 @@ int RunSpectrum(const TRunOptions& o) {
   CheckRom(o.Rom);
   std::optional<TSnapshotState> snapshot;
   if (o.Snapshot) snapshot = ReadRunSnapshot(*o.Snapshot, o.SnapshotFormat);
+  std::optional<TTape> tapeFile;
+  if (o.Tape) tapeFile = ReadRunTape(*o.Tape);
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
@@ -126,8 +131,13 @@ int RunSpectrum(const TRunOptions& o) {
     if (*output) files.Reserve(**output);
   }
 
-  const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
-                              {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  // A tape run from the firmware is loaded as a person would: LOAD "".
+  const std::vector<TKeyStroke> typing =
+      o.Typing.value_or(o.Tape && !o.Snapshot ? StrokesForText(TapeLoadCommand) : std::vector<TKeyStroke>{});
+  const TKeySchedule schedule(typing, {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  // The tape plays from the moment its command is entered.
+  std::optional<TRunTape> tape;
+  if (tapeFile) tape.emplace(std::move(*tapeFile), schedule.LastStrokeStart(), !o.TapeSignal);
   TRunnerPlatform platform(schedule);
   std::optional<TSpectrumSession> session;
   try {
@@ -147,11 +157,19 @@ int RunSpectrum(const TRunOptions& o) {
   }
   Watch.ExitPort = o.ExitPort;
 
-  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
+  // The frames run: with a tape, those after the typing or the tape's end,
+  // whichever is later; the tape's end is known once it comes.
+  const auto framesToRun = [&] {
+    if (!tape) return schedule.TypingEnd() + o.Frames;
+    if (!tape->EndFrame()) return std::numeric_limits<int64_t>::max();
+    return std::max(schedule.TypingEnd(), *tape->EndFrame() + 1) + o.Frames;
+  };
   {
-    TProgress progress(totalFrames);
+    TProgress progress(framesToRun());
     const TZ80Context& processor = SpectrumProcessor();
-    for (int64_t frame = 0; frame < totalFrames && !Watch.ExitByte; ++frame) {
+    int64_t frame = 0;
+    for (; frame < framesToRun() && !Watch.ExitByte; ++frame) {
+      if (tape) tape->BeforeFrame(frame);
       platform.SampleKeysFor(frame + 1);
       RunSpectrumFrame();
       if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
@@ -159,8 +177,13 @@ int RunSpectrum(const TRunOptions& o) {
                      ProgramName, static_cast<long long>(frame), processor.PC);
         break;
       }
+      if (tape) {
+        tape->AfterFrame(frame);
+        progress.SetTotal(framesToRun());
+      }
       progress.Frame(frame);
     }
+    if (tape) tape->ReportUnfinished(frame);
   }
 
   RenderScreen();
