@@ -13,6 +13,12 @@ void RunSpectrumFrame() {
   ++FramesRun;
 }
 
+bool StepSpectrumInstruction() {
+  if (!Z80StepInstruction(SpectrumContextNumber)) return false;
+  ++FramesRun;
+  return true;
+}
+
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
 
 uint64_t MachineTime() { return FrameStartTime() + SpectrumProcessor().Cycles; }

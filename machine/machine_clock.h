@@ -8,6 +8,12 @@
 // Runs one frame of the Spectrum's processor and counts it on the clock.
 void RunSpectrumFrame();
 
+// Runs one instruction of the Spectrum's processor; when it ends the frame
+// (as RunSpectrumFrame's last instruction would), counts the frame and
+// returns true. Steps run the same frames as RunSpectrumFrame, one
+// instruction at a time, for watching a program as it goes.
+bool StepSpectrumInstruction();
+
 // T-states since the program started: frames counted by RunSpectrumFrame times
 // the frame length, plus the Cycles of the frame in progress. It never goes
 // back, across a reset or a snapshot load included.

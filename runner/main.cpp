@@ -5,16 +5,26 @@
 #include <vector>
 
 #include "command_line.h"
+#include "ending_signals.h"
+#include "program_version.h"
 #include "run_error.h"
 #include "spectrum_run.h"
 
+namespace {
+
+int Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 ? ExitStatus::Success : ExitStatus::OutputFailed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  HandleEndingSignals();
   try {
     const TRunOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.Help) {
-      std::fputs(HelpText().c_str(), stdout);
-      return std::fflush(stdout) == 0 ? ExitStatus::Success : ExitStatus::OutputFailed;
-    }
+    if (options.Help) return Print(HelpText());
+    if (options.Version) return Print(std::string(ProgramName) + " " + ProgramVersion + "\n");
     return RunSpectrum(options);
   } catch (const ERunError& error) {
     std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());

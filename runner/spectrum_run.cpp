@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "output_files.h"
 #include "picture.h"
 #include "progress.h"
+#include "run_report.h"
 #include "run_error.h"
 #include "runner_platform.h"
 #include "screen_text.h"
@@ -144,6 +146,60 @@ void WriteStandardOutput(const std::string& text) {
   }
 }
 
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A key held from a frame the run never reaches would never be pressed.
+void CheckKeysWithinRun(const std::vector<TKeyHold>& keys, int64_t totalFrames) {
+  for (const TKeyHold& key : keys) {
+    if (key.From < totalFrames) continue;
+    const std::string end = totalFrames == 0 ? "the end of a run of no frames"
+                                             : "the run's last frame, " + std::to_string(totalFrames - 1);
+    throw BadInput("--key", "frame " + std::to_string(key.From) + " is past " + end + "; the key would never be pressed");
+  }
+}
+
+void ApplyPokes(const std::vector<TPoke>& pokes) {
+  for (const TPoke& poke : pokes) {
+    std::copy(poke.Bytes.begin(), poke.Bytes.end(), MachineMemory + poke.Address);
+  }
+}
+
+// Runs a frame one instruction at a time, stopping before the instruction at
+// the address; true when it got there. Only a run with --until-pc pays for the
+// steps: every other run goes frame by frame.
+bool RunFrameUntilPc(uint16_t address) {
+  const TZ80Context& processor = SpectrumProcessor();
+  for (;;) {
+    if (processor.PC == address) return true;
+    if (StepSpectrumInstruction()) return false;
+  }
+}
+
+// The note on standard error that says why the run ended before its frames.
+std::string StopNote(const TRunSummary& summary, const TZ80Context& processor, uint8_t exitPort) {
+  char note[160];
+  const long long frame = static_cast<long long>(summary.Frame.value_or(0));
+  switch (summary.End) {
+    case TRunEnd::Frames:
+      return "";
+    case TRunEnd::Halt:
+      std::snprintf(note, sizeof note, "frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here",
+                    frame, processor.PC);
+      break;
+    case TRunEnd::ExitPort:
+      std::snprintf(note, sizeof note, "frame %lld: OUT 0x%02X,%d ended the run with status %d", frame, exitPort,
+                    *summary.ExitByte, *summary.ExitByte);
+      if (summary.Status != *summary.ExitByte) {
+        return std::string(note) + "; the differing pixels make the status " + std::to_string(summary.Status);
+      }
+      break;
+    case TRunEnd::UntilPc:
+      std::snprintf(note, sizeof note, "frame %lld: PC reached 0x%04X; the run ends here", frame, processor.PC);
+      break;
+  }
+  return note;
+}
+
 }  // namespace
 
 int RunSpectrum(const TRunOptions& o) {
@@ -152,6 +208,12 @@ int RunSpectrum(const TRunOptions& o) {
   if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Sna) snaBorder = CheckSna(*o.Snapshot);
   // A .z80 is read whole and checked by its loader.
   if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Z80) CheckInputFile(*o.Snapshot);
+  if (o.Compare) CheckInputFile(*o.Compare);
+  TOutputFiles files;
+  files.AddInput("--rom", o.Rom);
+  if (o.Snapshot) files.AddInput("the snapshot", *o.Snapshot);
+  if (o.Compare) files.AddInput("--compare", *o.Compare);
+  for (const TOutputRequest& output : OutputFilesOf(o)) files.AddOutput(output.Option, output.Path);
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
@@ -161,13 +223,12 @@ int RunSpectrum(const TRunOptions& o) {
       throw BadInput(*o.Compare, error.what());
     }
   }
-  TOutputFiles files;
-  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot}) {
-    if (*output) files.Reserve(**output);
-  }
-
   const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
                               {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
+  CheckKeysWithinRun(o.Keys, totalFrames);
+  files.Open();
+
   TRunnerPlatform platform(schedule, o.Snapshot);
   TPlatformInUse platformInUse(platform);
   TMemory memory;
@@ -188,18 +249,28 @@ int RunSpectrum(const TRunOptions& o) {
     Watch.Border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
     InstallWatch();
   }
+  ApplyPokes(o.Pokes);
   Watch.ExitPort = o.ExitPort;
 
-  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
+  TRunSummary summary;
+  const TZ80Context& processor = SpectrumProcessor();
   {
     TProgress progress(totalFrames);
-    const TZ80Context& processor = SpectrumProcessor();
-    for (int64_t frame = 0; frame < totalFrames && !Watch.ExitByte; ++frame) {
+    for (int64_t frame = 0; frame < totalFrames; ++frame) {
+      summary.Frame = frame;
       platform.SampleKeysFor(frame + 1);
-      RunSpectrumFrame();
-      if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
-        std::fprintf(stderr, "%s: frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here\n",
-                     ProgramName, static_cast<long long>(frame), processor.PC);
+      if (o.UntilPc ? RunFrameUntilPc(*o.UntilPc) : (RunSpectrumFrame(), false)) {
+        summary.End = TRunEnd::UntilPc;
+        break;
+      }
+      if (Watch.ExitByte) {
+        summary.End = TRunEnd::ExitPort;
+        break;
+      }
+      // The core takes a maskable interrupt while either flip-flop is set,
+      // and nothing raises an NMI.
+      if (processor.Halted && !processor.IFF1 && !processor.IFF2) {
+        summary.End = TRunEnd::Halt;
         break;
       }
       progress.Frame(frame);
@@ -208,10 +279,12 @@ int RunSpectrum(const TRunOptions& o) {
 
   RenderScreen();
   std::string standardOutput;
-  if (o.Text) {
-    for (const std::string& line : ScreenText()) standardOutput += line + "\n";
-  }
-  int status = Watch.ExitByte.value_or(ExitStatus::Success);
+  std::string screenText;
+  for (const std::string& line : ScreenText()) screenText += line + "\n";
+  if (o.Text) standardOutput += screenText;
+  if (o.TextFile) files.Write(*o.TextFile, Bytes(screenText));
+  summary.ExitByte = Watch.ExitByte;
+  summary.Status = Watch.ExitByte.value_or(ExitStatus::Success);
   if (o.Screenshot || o.Compare) {
     const TRgbImage picture = ScreenPicture(o.Scale);
     if (o.Screenshot) files.Write(*o.Screenshot, EncodePng(picture));
@@ -221,7 +294,7 @@ int RunSpectrum(const TRunOptions& o) {
       if (comparison.DifferingPixels > 0) {
         standardOutput += " in x " + std::to_string(comparison.Left) + "-" + std::to_string(comparison.Right) + ", y " +
                           std::to_string(comparison.Top) + "-" + std::to_string(comparison.Bottom);
-        status = ExitStatus::PicturesDiffer;
+        summary.Status = ExitStatus::PicturesDiffer;
       }
       standardOutput += "\n";
       if (o.Diff) files.Write(*o.Diff, EncodePng(comparison.Difference));
@@ -234,8 +307,16 @@ int RunSpectrum(const TRunOptions& o) {
       throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
     }
   }
+  for (const TDump& dump : o.Dumps) {
+    files.Write(dump.Path, std::vector<uint8_t>(MachineMemory + dump.Address, MachineMemory + dump.Address + dump.Length));
+  }
+  summary.Border = Watch.Border;
   if (o.Border) standardOutput += "border " + std::to_string(Watch.Border) + "\n";
+  if (o.Registers) standardOutput += RegistersLine(processor) + "\n";
+  if (o.Report) files.Write(*o.Report, Bytes(ReportJson(summary, processor)));
+  const std::string note = StopNote(summary, processor, o.ExitPort.value_or(0));
+  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName, note.c_str());
   WriteStandardOutput(standardOutput);
   files.Commit();
-  return status;
+  return summary.Status;
 }

@@ -4,6 +4,7 @@
 
 #include "form_font.h"
 #include "program_icon.h"
+#include "program_version.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -40,7 +41,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon->setScaledContents(true);
 
   ProductName = PlaceLabel(Panel1, QStringLiteral("ZX Spectrum emulator"), 88, 16);
-  Version = PlaceLabel(Panel1, QStringLiteral("Version 0.001"), 88, 40);
+  Version = PlaceLabel(Panel1, QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion), 88, 40);
   Copyright = PlaceLabel(Panel1, QStringLiteral("Copyright \u00A9 ZX Spectrum emulator authors"), 8, 80);
 
   Comments = new QLabel(QStringLiteral("A ZX Spectrum 48K on an emulated Z80, with a Kempston "
