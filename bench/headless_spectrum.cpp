@@ -1,13 +1,13 @@
 #include "headless_spectrum.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "headless_platform.h"
 #include "machine.h"
-#include "temporary_working_directory.h"
+#include "spectrum_session.h"
 
 namespace {
 
@@ -21,25 +21,18 @@ constexpr int EnterGapFrames = 250;
 constexpr uint16_t CounterAddress = 32768;
 constexpr const char* BasicLoop = "10 for i=0 to 9e9:poke 32768,i-256*int (i/256):next i\nrun\n";
 
-std::array<uint8_t, 65536> SpectrumMemory;
 THeadlessPlatform Host;
+// The machine for the whole process, from the first state asked for.
+std::unique_ptr<TSpectrumSession> Session;
 
 void StartSpectrum() {
-  MachineMemory = SpectrumMemory.data();
-  SetPlatform(&Host);
   // Between two frames the run loop returns, and the keys the frame hook asked
   // about are forgotten so that they do not pile up.
   Host.SetMessageHandler([] {
     QuitRequested = true;
     Host.ForgetAskedKeys();
   });
-  {
-    // The working directory holds the firmware as spectrum.rom while it is loaded.
-    TTemporaryWorkingDirectory directory;
-    std::filesystem::create_symlink(OPENSE_ROM_PATH, directory.Path / "spectrum.rom");
-    SetupMachine();
-  }
-  ResetMachine();
+  Session = std::make_unique<TSpectrumSession>(Host, OPENSE_ROM_PATH);
 }
 
 // The Spectrum key (with SYMBOL SHIFT for the signs) that types each character.
@@ -80,7 +73,7 @@ void Type(const char* text) {
 
 std::unique_ptr<TSpectrumState> Capture() {
   auto state = std::make_unique<TSpectrumState>();
-  state->Memory = SpectrumMemory;
+  std::copy(MachineMemory, MachineMemory + MachineMemorySize, state->Memory.begin());
   state->Processor = SpectrumProcessor();
   return state;
 }
@@ -94,7 +87,7 @@ void RunSpectrumFrames(int frames) {
 THeadlessPlatform& SpectrumHost() { return Host; }
 
 void RestoreSpectrum(const TSpectrumState& state) {
-  SpectrumMemory = state.Memory;
+  std::copy(state.Memory.begin(), state.Memory.end(), MachineMemory);
   SpectrumProcessor() = state.Processor;
 }
 
@@ -116,4 +109,4 @@ const TSpectrumState& SpectrumRunningBasic() {
   return *state;
 }
 
-uint8_t BasicLoopCounter() { return SpectrumMemory[CounterAddress]; }
+uint8_t BasicLoopCounter() { return MachineMemory[CounterAddress]; }

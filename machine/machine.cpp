@@ -1,14 +1,14 @@
 #include "machine.h"
 
-#include <memory>
-#include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "binary_file.h"
+#include "border.h"
 #include "display.h"
-#include "io_error.h"
 #include "keyboard.h"
 #include "machine_clock.h"
+#include "spectrum_session.h"
 
 uint8_t* MachineMemory = nullptr;
 std::array<uint8_t, 8> KeyRows{};
@@ -22,26 +22,9 @@ TPlatform* CurrentPlatform = nullptr;
 constexpr uint16_t ResetStackPointer = 0xFF00;
 constexpr uint16_t DirectReadsOff = 0xFFFF;
 
-// Owns the machine's address space for the life of StartMachine: zero-filled
-// so that every run starts from the same memory, and released exactly once on
-// every way out, an error included.
-class TMachineMemoryBlock {
- public:
-  TMachineMemoryBlock() : Block(new (std::nothrow) uint8_t[MachineMemorySize]()) {
-    if (!Block) throw EInOutError(IoErrorCode::OutOfMemory);
-    MachineMemory = Block.get();
-  }
-  ~TMachineMemoryBlock() { MachineMemory = nullptr; }
-  TMachineMemoryBlock(const TMachineMemoryBlock&) = delete;
-  TMachineMemoryBlock& operator=(const TMachineMemoryBlock&) = delete;
-
- private:
-  std::unique_ptr<uint8_t[]> Block;
-};
-
 }  // namespace
 
-void SetPlatform(TPlatform* platform) { CurrentPlatform = platform; }
+TPlatform* SetPlatform(TPlatform* platform) { return std::exchange(CurrentPlatform, platform); }
 
 TPlatform& Platform() {
   if (!CurrentPlatform) throw std::logic_error("the machine has no platform");
@@ -53,16 +36,14 @@ void StartMachine() {
   // inside the run loop) is left alone.
   if (MachineMemory) return;
   {
-    TMachineMemoryBlock memory;
-    SetupMachine();
-    ResetMachine();
+    TSpectrumSession session(Platform(), RomFileName);
     RunMachine();
   }
   Platform().CloseMainWindow();
 }
 
-void SetupMachine() {
-  LoadRom();
+void SetupMachine(const std::string& romPath) {
+  LoadRom(romPath);
   SetupPalette();
 }
 
@@ -115,4 +96,7 @@ uint8_t SpectrumPortIn(uint16_t port) {
   return value;
 }
 
-void SpectrumPortOut(uint8_t, uint16_t) {}
+void SpectrumPortOut(uint8_t value, uint16_t port) {
+  // The ULA answers every even port and takes the border colour from bits 0-2.
+  if ((port & 1) == 0) SetBorderColour(value);
+}

@@ -31,12 +31,16 @@ extern uint8_t JoystickState;
 // Ends the run loop after the current message processing.
 extern bool QuitRequested;
 
-// The window system the machine talks to; set before StartMachine or LoadSnapshot.
-void SetPlatform(TPlatform* platform);
+// The window system the machine talks to; set before StartMachine or
+// LoadSnapshot. Returns the one it replaces.
+TPlatform* SetPlatform(TPlatform* platform);
 TPlatform& Platform();
 
+// The window's whole machine: a TSpectrumSession on RomFileName and the run
+// loop, then the main window closes.
 void StartMachine();
-void SetupMachine();
+// LoadRom, then the palette.
+void SetupMachine(const std::string& romPath = RomFileName);
 // Reads the ROM image into 0x0000-0x3FFF; the window always reads RomFileName.
 void LoadRom(const std::string& path = RomFileName);
 void ResetMachine();

@@ -1,84 +1,68 @@
 #include "snapshot.h"
 
-#include <array>
-#include <cstddef>
 #include <optional>
-#include <string>
 
 #include "binary_file.h"
 #include "io_error.h"
-#include "machine.h"
 
 namespace {
 
-// The snapshot being loaded. A load applies nothing until the whole snapshot
-// is here, so a short file leaves the running machine exactly as it was.
-std::array<uint8_t, SnapshotFileSize> SnapshotBytes;
-std::size_t SnapshotLength = 0;
-std::size_t SnapshotPosition = 0;
-
-void ReadSnapshotFile(const std::string& path) {
-  SnapshotLength = 0;
-  SnapshotPosition = 0;
-  TBinaryFile file(path);
-  // Anything after the 48K snapshot is never read.
-  file.ReadExactly(SnapshotBytes.data(), SnapshotFileSize);
-  file.Close();
-  SnapshotLength = SnapshotFileSize;
-}
-
-void ApplySnapshot() {
-  TZ80Context& c = SpectrumProcessor();
-  c.I = ReadSnaByte();
-  c.AltHL = ReadSnaWord();
-  c.AltDE = ReadSnaWord();
-  c.AltBC = ReadSnaWord();
-  c.AltAF = ReadSnaWord();
-  c.SetHL(ReadSnaWord());
-  c.SetDE(ReadSnaWord());
-  c.SetBC(ReadSnaWord());
-  c.IY = ReadSnaWord();
-  c.IX = ReadSnaWord();
-  c.IFF1 = (ReadSnaByte() >> 2) & 1;  // bit 2 holds IFF2
-  c.IFF2 = c.IFF1;
-  c.R = ReadSnaByte();
-  c.F = ReadSnaByte();
-  c.A = ReadSnaByte();
-  c.SP = ReadSnaWord();
-  // The file counts modes 0, 1, 2; the core's codes for IM 1 and IM 2 are 2
-  // and 3. A byte of 255 becomes 256, which the core serves as IM 0.
-  const uint8_t mode = ReadSnaByte();
-  c.IntMode = mode == 0 ? IntMode0 : uint16_t(mode + 1);
-  ReadSnaByte();  // the border colour: there is no border to show
-
-  for (uint32_t address = RamStart; address < MachineMemorySize; ++address) {
-    SpectrumWrite(ReadSnaByte(), uint16_t(address));
+// The header's fields in file order, words low byte first.
+class THeaderReader {
+ public:
+  explicit THeaderReader(const std::vector<uint8_t>& file) : File(file) {}
+  uint8_t Byte() { return File[Position++]; }
+  uint16_t Word() {
+    const uint8_t low = Byte();
+    return uint16_t(Byte() << 8 | low);
   }
 
-  const uint8_t low = SpectrumRead(c.SP);
-  const uint8_t high = SpectrumRead(uint16_t(c.SP + 1));
-  c.PC = uint16_t(high << 8 | low);
-  c.SP = uint16_t(c.SP + 2);
-  // A HALT of the program being replaced must not make the loaded program's
-  // first interrupt skip a byte.
-  c.Halted = 0;
-}
+ private:
+  const std::vector<uint8_t>& File;
+  std::size_t Position = 0;
+};
 
 }  // namespace
+
+TSnapshotState DecodeSnaSnapshot(const std::vector<uint8_t>& file) {
+  if (file.size() < SnapshotFileSize) throw EInOutError(IoErrorCode::ReadBeyondEnd);
+  THeaderReader header(file);
+  TSnapshotState s{};
+  s.I = header.Byte();
+  s.AltHL = header.Word();
+  s.AltDE = header.Word();
+  s.AltBC = header.Word();
+  s.AltAF = header.Word();
+  s.L = header.Byte(), s.H = header.Byte();
+  s.E = header.Byte(), s.D = header.Byte();
+  s.C = header.Byte(), s.B = header.Byte();
+  s.IY = header.Word();
+  s.IX = header.Word();
+  s.IFF1 = (header.Byte() >> 2) & 1;  // bit 2 holds IFF2
+  s.IFF2 = s.IFF1;
+  s.R = header.Byte();
+  s.F = header.Byte();
+  s.A = header.Byte();
+  s.SP = header.Word();
+  // The file counts modes 0, 1, 2; the core's codes for IM 1 and IM 2 are 2
+  // and 3. A byte of 255 becomes 256, which the core serves as IM 0.
+  const uint8_t mode = header.Byte();
+  s.IntMode = mode == 0 ? IntMode0 : uint16_t(mode + 1);
+  s.Border = header.Byte() & 7;
+  s.Ram.assign(file.begin() + SnapshotHeaderSize, file.begin() + SnapshotFileSize);
+  return s;
+}
+
+TSnapshotState ReadSnaFile(const std::string& path) {
+  std::vector<uint8_t> file(SnapshotFileSize);
+  TBinaryFile input(path);
+  input.ReadExactly(file.data(), file.size());
+  input.Close();
+  return DecodeSnaSnapshot(file);
+}
 
 void LoadSnapshot() {
   const std::optional<std::string> path = Platform().AskSnapshotFile();
   if (!path) return;
-  ReadSnapshotFile(*path);
-  ApplySnapshot();
-}
-
-uint8_t ReadSnaByte() {
-  if (SnapshotPosition >= SnapshotLength) throw EInOutError(IoErrorCode::ReadBeyondEnd);
-  return SnapshotBytes[SnapshotPosition++];
-}
-
-uint16_t ReadSnaWord() {
-  const uint8_t low = ReadSnaByte();
-  return uint16_t(ReadSnaByte() << 8 | low);
+  ApplySnapshot(ReadSnaFile(*path));
 }

@@ -1,16 +1,26 @@
-// The 48K .sna snapshot loader.
+// The 48K .sna snapshot: its layout, its decoder, and the loader the window's
+// File menu runs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "machine.h"
+#include "snapshot_state.h"
 
 // A 48K .sna file: a 27-byte register header, then the RAM from 0x4000 up.
 inline constexpr std::size_t SnapshotHeaderSize = 27;
 inline constexpr std::size_t SnapshotFileSize = SnapshotHeaderSize + (MachineMemorySize - RamStart);
 
-// Asks for a file and loads it into the running machine; raises EInOutError.
+// The snapshot in the file's first SnapshotFileSize bytes; anything after them
+// is never read. A shorter file raises EInOutError "Read beyond end of file".
+TSnapshotState DecodeSnaSnapshot(const std::vector<uint8_t>& file);
+
+// Reads the file's snapshot; raises EInOutError naming the file.
+TSnapshotState ReadSnaFile(const std::string& path);
+
+// Asks for a file and loads it into the running machine: nothing changes when
+// the question is cancelled or the file cannot be read whole (EInOutError).
 void LoadSnapshot();
-uint8_t ReadSnaByte();
-uint16_t ReadSnaWord();

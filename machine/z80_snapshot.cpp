@@ -52,7 +52,7 @@ std::size_t Unpack(const std::vector<uint8_t>& input, std::size_t from, std::siz
   return in;
 }
 
-void ReadVersion1Memory(const std::vector<uint8_t>& file, bool compressed, TZ80Snapshot& snapshot) {
+void ReadVersion1Memory(const std::vector<uint8_t>& file, bool compressed, TSnapshotState& snapshot) {
   if (!compressed) {
     if (file.size() < Version1HeaderSize + RamSize) {
       throw EZ80SnapshotError("the memory ends early: " + Decimal(unsigned(file.size() - Version1HeaderSize)) +
@@ -142,7 +142,7 @@ std::optional<uint16_t> PageAddress(uint8_t page) {
   }
 }
 
-void ReadMemoryBlocks(const std::vector<uint8_t>& file, std::size_t position, TZ80Snapshot& snapshot) {
+void ReadMemoryBlocks(const std::vector<uint8_t>& file, std::size_t position, TSnapshotState& snapshot) {
   std::array<bool, 3> loaded{};  // pages 8, 4, 5 by address: 0x4000, 0x8000, 0xC000
   while (position < file.size()) {
     if (file.size() - position < 3) throw EZ80SnapshotError("the file ends inside a memory block's header");
@@ -175,12 +175,12 @@ void ReadMemoryBlocks(const std::vector<uint8_t>& file, std::size_t position, TZ
 
 }  // namespace
 
-TZ80Snapshot DecodeZ80Snapshot(const std::vector<uint8_t>& file) {
+TSnapshotState DecodeZ80Snapshot(const std::vector<uint8_t>& file) {
   if (file.size() < Version1HeaderSize) {
     throw EZ80SnapshotError("too short for a .z80 snapshot: " + Decimal(unsigned(file.size())) + " bytes, the header alone is " +
                             Decimal(unsigned(Version1HeaderSize)));
   }
-  TZ80Snapshot s{};
+  TSnapshotState s{};
   s.Ram.resize(RamSize);
   s.A = file[0];
   s.F = file[1];
@@ -188,7 +188,6 @@ TZ80Snapshot DecodeZ80Snapshot(const std::vector<uint8_t>& file) {
   s.B = file[3];
   s.L = file[4];
   s.H = file[5];
-  s.PC = Word(file, 6);
   s.SP = Word(file, 8);
   s.I = file[10];
   // A flags byte of 255 stands for 1, as in the oldest files.
@@ -210,7 +209,10 @@ TZ80Snapshot DecodeZ80Snapshot(const std::vector<uint8_t>& file) {
   if (mode == 3) throw EZ80SnapshotError("interrupt mode 3, which the Z80 does not have");
   s.IntMode = Modes[mode];
 
-  if (s.PC != 0) {
+  // Version 1 holds PC here; later versions write 0 and hold it in their
+  // additional header.
+  s.PC = Word(file, 6);
+  if (*s.PC != 0) {
     if (flags & 0x10) throw EZ80SnapshotError("saved with the SamRam ROM switched in");
     ReadVersion1Memory(file, (flags & 0x20) != 0, s);
     return s;
@@ -232,7 +234,7 @@ TZ80Snapshot DecodeZ80Snapshot(const std::vector<uint8_t>& file) {
   return s;
 }
 
-uint8_t LoadZ80Snapshot(const std::string& path) {
+TSnapshotState ReadZ80File(const std::string& path) {
   std::vector<uint8_t> file(LargestFileSize + 1);
   {
     TBinaryFile input(path);
@@ -240,18 +242,5 @@ uint8_t LoadZ80Snapshot(const std::string& path) {
     input.Close();
   }
   if (file.size() > LargestFileSize) throw EZ80SnapshotError("too large for a 48K .z80 snapshot");
-  const TZ80Snapshot s = DecodeZ80Snapshot(file);
-
-  TZ80Context& c = SpectrumProcessor();
-  c.A = s.A, c.F = s.F, c.B = s.B, c.C = s.C, c.D = s.D, c.E = s.E, c.H = s.H, c.L = s.L;
-  c.AltAF = s.AltAF, c.AltBC = s.AltBC, c.AltDE = s.AltDE, c.AltHL = s.AltHL;
-  c.IX = s.IX, c.IY = s.IY, c.PC = s.PC, c.SP = s.SP;
-  c.I = s.I, c.R = s.R;
-  c.IFF1 = s.IFF1, c.IFF2 = s.IFF2;
-  c.IntMode = s.IntMode;
-  for (std::size_t i = 0; i < s.Ram.size(); ++i) SpectrumWrite(s.Ram[i], uint16_t(RamStart + i));
-  // As with a .sna: a HALT of the program being replaced must not make the
-  // loaded program's first interrupt skip a byte.
-  c.Halted = 0;
-  return s.Border;
+  return DecodeZ80Snapshot(file);
 }

@@ -123,14 +123,6 @@ std::string InputPath(const std::string& option, const std::string& path) {
   return path;
 }
 
-std::string LowerCaseExtension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
-  std::string extension = path.substr(dot);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
 // Options that may be given more than once; every other one is given once.
 const std::set<std::string> Repeatable = {"--key", "--dump", "--poke"};
 
@@ -199,11 +191,9 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   if (o.Help || o.Version) return o;
 
   if (o.Snapshot) {
-    const std::string extension = LowerCaseExtension(*o.Snapshot);
-    if (extension != ".sna" && extension != ".z80") {
-      throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
-    }
-    o.SnapshotFormat = extension == ".z80" ? TSnapshotFormat::Z80 : TSnapshotFormat::Sna;
+    const std::optional<TSnapshotFormat> format = SnapshotFormatOfName(*o.Snapshot);
+    if (!format) throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
+    o.SnapshotFormat = *format;
   }
   if (o.Diff && !o.Compare) throw BadInput("--diff", "needs --compare, the picture to compare with");
   return o;

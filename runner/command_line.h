@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "snapshot_state.h"
 #include "typing.h"
 
 inline constexpr const char* ProgramName = "spectrum48k-run";
@@ -39,8 +40,6 @@ struct TPoke {
   std::vector<uint8_t> Bytes;  // never past 0xFFFF
 };
 
-// A snapshot's format, by its name: .z80, or .sna (any case).
-enum class TSnapshotFormat { Sna, Z80 };
 
 struct TRunOptions {
   bool Help = false;

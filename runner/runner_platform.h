@@ -1,6 +1,6 @@
 // The machine's platform for the runner: no window system at all. Keys come
-// from the schedule, the snapshot dialog is answered with the snapshot given
-// on the command line, and nothing is shown.
+// from the schedule, nothing is shown, and the snapshot dialog is never
+// opened: the runner loads its snapshot itself.
 #pragma once
 
 #include <bitset>
@@ -12,8 +12,7 @@
 
 class TRunnerPlatform final : public TPlatform {
  public:
-  TRunnerPlatform(const TKeySchedule& schedule, std::optional<std::string> snapshot)
-      : Schedule(schedule), Snapshot(std::move(snapshot)) {}
+  explicit TRunnerPlatform(const TKeySchedule& schedule) : Schedule(schedule) {}
 
   // The keyboard sample taken at the end of a frame is what the program sees
   // in the next one: the runner names that frame before running each frame.
@@ -21,12 +20,11 @@ class TRunnerPlatform final : public TPlatform {
 
   void ProcessMessages() override {}
   bool IsKeyDown(uint8_t virtualKey) override { return Down.test(virtualKey); }
-  std::optional<std::string> AskSnapshotFile() override { return Snapshot; }
+  std::optional<std::string> AskSnapshotFile() override { return std::nullopt; }
   void ShowPicture(const uint8_t*, const TRgb*) override {}
   void CloseMainWindow() override {}
 
  private:
   const TKeySchedule& Schedule;
-  std::optional<std::string> Snapshot;
   std::bitset<256> Down;
 };

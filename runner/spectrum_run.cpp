@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "binary_file.h"
+#include "border.h"
 #include "display.h"
 #include "input_files.h"
 #include "io_error.h"
@@ -26,25 +26,23 @@
 #include "runner_platform.h"
 #include "screen_text.h"
 #include "snapshot.h"
+#include "snapshot_state.h"
 #include "snapshot_writer.h"
+#include "spectrum_session.h"
 #include "z80_snapshot.h"
 
 namespace {
 
 constexpr uint64_t LargestReferenceFile = 64 << 20;
-constexpr std::size_t SnaBorderOffset = 26;
 
 // What the runner's hooks keep track of while the machine runs.
 struct TRunWatch {
-  uint8_t Border = 0;
   std::optional<uint8_t> ExitPort;  // armed once the program to run is in place
   std::optional<uint8_t> ExitByte;
 };
 TRunWatch Watch;
 
-// The ULA takes the border colour from every OUT to an even port.
 void RunnerPortOut(uint8_t value, uint16_t port) {
-  if ((port & 1) == 0) Watch.Border = value & 7;
   if (Watch.ExitPort && !Watch.ExitByte && (port & 0xFF) == *Watch.ExitPort) {
     Watch.ExitByte = value;
     // The run ends with the state this OUT leaves: it is the frame's last
@@ -63,8 +61,7 @@ void RunnerFrameHook() {
 }
 
 // On top of the machine's own hooks, which the two hooks above call on to.
-// Installed after the reset and again after a load, so that whatever a loader
-// does, the run's hooks are the ones in place.
+// Installed after the reset; a snapshot load keeps the hooks in place.
 void InstallWatch() {
   TZ80Context& c = SpectrumProcessor();
   c.PortOutHook = RunnerPortOut;
@@ -89,56 +86,21 @@ void CheckRom(const std::string& path) {
   }
 }
 
-// The border byte of a .sna, which the loader itself has no use for.
-uint8_t CheckSna(const std::string& path) {
+// The snapshot to run, read and decoded whole before the machine starts.
+TSnapshotState ReadRunSnapshot(const std::string& path, TSnapshotFormat format) {
   const uint64_t size = CheckInputFile(path);
-  if (size < SnapshotFileSize) {
+  if (format == TSnapshotFormat::Sna && size < SnapshotFileSize) {
     throw BadInput(path, "too short for a 48K .sna snapshot: " + std::to_string(size) + " bytes, it needs " +
                              std::to_string(SnapshotFileSize));
   }
-  uint8_t header[SnapshotHeaderSize];
   try {
-    TBinaryFile file(path);
-    file.ReadExactly(header, sizeof header);
-    file.Close();
-  } catch (const EInOutError& error) {
-    throw BadInput(path, std::string("cannot be read: ") + error.what());
-  }
-  return header[SnaBorderOffset] & 7;
-}
-
-// Loads the snapshot into the running machine and returns its border colour.
-uint8_t LoadSnapshotFile(const std::string& path, TSnapshotFormat format, uint8_t snaBorder) {
-  try {
-    if (format == TSnapshotFormat::Z80) return LoadZ80Snapshot(path);
-    LoadSnapshot();
-    return snaBorder;
+    return ReadSnapshotFile(path, format);
   } catch (const EZ80SnapshotError& error) {
     throw BadInput(path, error.what());
   } catch (const EInOutError& error) {
-    throw BadInput(path, std::string("cannot be loaded: ") + error.what());
+    throw BadInput(path, std::string("cannot be read: ") + error.what());
   }
 }
-
-// The machine's memory for the length of the run.
-class TMemory {
- public:
-  TMemory() : Block(MachineMemorySize) { MachineMemory = Block.data(); }
-  ~TMemory() { MachineMemory = nullptr; }
-  TMemory(const TMemory&) = delete;
-  TMemory& operator=(const TMemory&) = delete;
-
- private:
-  std::vector<uint8_t> Block;
-};
-
-class TPlatformInUse {
- public:
-  explicit TPlatformInUse(TPlatform& platform) { SetPlatform(&platform); }
-  ~TPlatformInUse() { SetPlatform(nullptr); }
-  TPlatformInUse(const TPlatformInUse&) = delete;
-  TPlatformInUse& operator=(const TPlatformInUse&) = delete;
-};
 
 void WriteStandardOutput(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -204,10 +166,8 @@ std::string StopNote(const TRunSummary& summary, const TZ80Context& processor, u
 
 int RunSpectrum(const TRunOptions& o) {
   CheckRom(o.Rom);
-  uint8_t snaBorder = 0;
-  if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Sna) snaBorder = CheckSna(*o.Snapshot);
-  // A .z80 is read whole and checked by its loader.
-  if (o.Snapshot && o.SnapshotFormat == TSnapshotFormat::Z80) CheckInputFile(*o.Snapshot);
+  std::optional<TSnapshotState> snapshot;
+  if (o.Snapshot) snapshot = ReadRunSnapshot(*o.Snapshot, o.SnapshotFormat);
   if (o.Compare) CheckInputFile(*o.Compare);
   TOutputFiles files;
   files.AddInput("--rom", o.Rom);
@@ -229,25 +189,21 @@ int RunSpectrum(const TRunOptions& o) {
   CheckKeysWithinRun(o.Keys, totalFrames);
   files.Open();
 
-  TRunnerPlatform platform(schedule, o.Snapshot);
-  TPlatformInUse platformInUse(platform);
-  TMemory memory;
+  TRunnerPlatform platform(schedule);
+  std::optional<TSpectrumSession> session;
   try {
-    LoadRom(o.Rom);
+    session.emplace(platform, o.Rom);
   } catch (const EInOutError& error) {
     throw BadInput(o.Rom, std::string("cannot be read: ") + error.what());
   }
-  SetupPalette();
-  ResetMachine();
   Watch = TRunWatch{};
   InstallWatch();
-  if (o.Snapshot) {
+  if (snapshot) {
     // The snapshot goes in once the machine has run, as with the window's
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
     RunSpectrumFrame();
-    Watch.Border = LoadSnapshotFile(*o.Snapshot, o.SnapshotFormat, snaBorder);
-    InstallWatch();
+    ApplySnapshot(*snapshot);
   }
   ApplyPokes(o.Pokes);
   Watch.ExitPort = o.ExitPort;
@@ -302,7 +258,7 @@ int RunSpectrum(const TRunOptions& o) {
   }
   if (o.SaveSnapshot) {
     try {
-      files.Write(*o.SaveSnapshot, SnapshotOfMachine(Watch.Border));
+      files.Write(*o.SaveSnapshot, SnapshotOfMachine(BorderColour()));
     } catch (const ESnapshotWriteError& error) {
       throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
     }
@@ -310,8 +266,8 @@ int RunSpectrum(const TRunOptions& o) {
   for (const TDump& dump : o.Dumps) {
     files.Write(dump.Path, std::vector<uint8_t>(MachineMemory + dump.Address, MachineMemory + dump.Address + dump.Length));
   }
-  summary.Border = Watch.Border;
-  if (o.Border) standardOutput += "border " + std::to_string(Watch.Border) + "\n";
+  summary.Border = BorderColour();
+  if (o.Border) standardOutput += "border " + std::to_string(BorderColour()) + "\n";
   if (o.Registers) standardOutput += RegistersLine(processor) + "\n";
   if (o.Report) files.Write(*o.Report, Bytes(ReportJson(summary, processor)));
   const std::string note = StopNote(summary, processor, o.ExitPort.value_or(0));

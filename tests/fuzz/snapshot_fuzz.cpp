@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "fuzz_files.h"
 #include "headless_platform.h"
 #include "io_error.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "snapshot.h"
+#include "spectrum_session.h"
 
 namespace {
 
@@ -92,18 +93,11 @@ void ExpectedAfterLoad(const TMachineState& before, const uint8_t* file, TMachin
 std::filesystem::path Directory;
 std::filesystem::path SnapshotPath;
 THeadlessPlatform Host;
-std::vector<uint8_t> Memory(MachineMemorySize);
+std::optional<TSpectrumSession> Session;
 TMachineState Running;
 TMachineState Expected;
 
 void RemoveDirectory() { std::filesystem::remove_all(Directory); }
-
-std::vector<uint8_t> ReadRom() {
-  std::ifstream file(SPECTRUM_FIRMWARE, std::ios::binary);
-  std::vector<uint8_t> rom((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (rom.size() != RomSize) Fail("the firmware " SPECTRUM_FIRMWARE " is missing or not 16384 bytes");
-  return rom;
-}
 
 }  // namespace
 
@@ -112,12 +106,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SnapshotPath = Directory / "input.sna";
   std::atexit(RemoveDirectory);
 
-  const std::vector<uint8_t> rom = ReadRom();
-  std::copy(rom.begin(), rom.end(), Memory.begin());
-  MachineMemory = Memory.data();
-  SetPlatform(&Host);
-  ResetMachine();
-  for (int frame = 0; frame < StartUpFrames; ++frame) Z80RunFrame(SpectrumContextNumber);
+  try {
+    Session.emplace(Host, SPECTRUM_FIRMWARE);
+  } catch (const EInOutError&) {
+    Fail("the firmware " SPECTRUM_FIRMWARE " cannot be read");
+  }
+  for (int frame = 0; frame < StartUpFrames; ++frame) RunSpectrumFrame();
   Host.ForgetAskedKeys();
   Capture(Running);
   return 0;
@@ -148,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!Unchanged(Expected)) Fail("a load did not give the state the file holds");
 
   // The loaded program runs; whatever it does, the ROM stays.
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   Host.ForgetAskedKeys();
   if (std::memcmp(MachineMemory, Running.Memory.data(), RomSize) != 0) Fail("the loaded program wrote to the ROM");
   return 0;

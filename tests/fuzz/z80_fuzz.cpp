@@ -13,8 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> file(data, data + size);
   try {
-    const TZ80Snapshot s = DecodeZ80Snapshot(file);
+    const TSnapshotState s = DecodeZ80Snapshot(file);
     if (s.Ram.size() != MachineMemorySize - RamStart) Fail("a decoded snapshot without the whole 48K of RAM");
+    if (!s.PC) Fail("a decoded .z80 snapshot without PC");
     if (s.IntMode != IntMode0 && s.IntMode != IntMode1 && s.IntMode != IntMode2) Fail("an interrupt mode the core has no code for");
     if (s.Border > 7) Fail("a border colour above 7");
   } catch (const EZ80SnapshotError& error) {

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "border.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 
 namespace {
@@ -40,7 +42,7 @@ TEST_F(MachineBus, ServesTheProcessorAfterReset) {
   std::memcpy(Memory.data(), program, sizeof program);
   Memory[0x3FFF] = 0x11;
   KeyRows[1] = 0xE6;
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   EXPECT_EQ(Memory[0x3FFF], 0x11);
   EXPECT_EQ(Memory[0x4000], 0x5A);
   EXPECT_EQ(Memory[0x8000], 0xE6) << "IN reads the previous sample";
@@ -74,7 +76,26 @@ TEST_F(MachineBus, PortInDecodesHalfRowsAndJoystick) {
   }
 }
 
-TEST_F(MachineBus, PortOutChangesNothing) {
+// The ULA takes the border colour from bits 0-2 of an OUT to any even port;
+// odd ports leave it alone.
+TEST_F(MachineBus, EvenPortsSetTheBorder) {
+  struct TOutCase {
+    uint16_t Port;
+    uint8_t Value;
+    uint8_t Border;
+  };
+  const TOutCase cases[] = {
+      {0x00FE, 0x02, 2}, {0xFEFE, 0xFD, 5}, {0x7FFC, 0x07, 7}, {0x0000, 0x18, 0},
+      {0x00FF, 0x03, 0}, {0x7FFD, 0x06, 0}, {0x001F, 0x01, 0},
+  };
+  for (const TOutCase& c : cases) {
+    SetBorderColour(0);
+    SpectrumPortOut(c.Value, c.Port);
+    EXPECT_EQ(BorderColour(), c.Border) << "OUT " << std::hex << int(c.Value) << " to port " << c.Port;
+  }
+}
+
+TEST_F(MachineBus, PortOutChangesNothingElse) {
   FillMemoryWithPattern();
   KeyRows = {0x1F, 0x2F, 0x3F, 0x4F, 0x5F, 0x6F, 0x7F, 0x8F};
   JoystickState = 0x0A;

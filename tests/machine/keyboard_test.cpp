@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 
 namespace {
@@ -174,8 +175,8 @@ TEST_F(Keyboard, IsSampledAtTheEndOfEveryFrame) {
   Memory[0x0001] = 0xFE;
   Host.HoldKey('G');
   Host.ForgetAskedKeys();
-  Z80RunFrame(SpectrumContextNumber);
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
+  RunSpectrumFrame();
   EXPECT_EQ(Host.AskedKeys().size(), 2 * 46u);
   EXPECT_EQ(SpectrumPortIn(0xFDFE), 0xEF);
 }

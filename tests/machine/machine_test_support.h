@@ -15,35 +15,48 @@
 
 #include "headless_platform.h"
 #include "machine.h"
+#include "spectrum_session.h"
 #include "temporary_working_directory.h"
 
-// A 64 KiB address space owned by the test, installed as the machine's memory,
-// with the processor freshly reset and the headless platform in place.
+// The machine's 64 KiB as a test sees it: indexed, walked, and compared with
+// and copied to and from vectors of bytes.
+class TMachineMemoryView {
+ public:
+  uint8_t& operator[](std::size_t address) const { return MachineMemory[address]; }
+  uint8_t* data() const { return MachineMemory; }
+  uint8_t* begin() const { return MachineMemory; }
+  uint8_t* end() const { return MachineMemory + MachineMemorySize; }
+  operator std::vector<uint8_t>() const { return {begin(), end()}; }
+  const TMachineMemoryView& operator=(const std::vector<uint8_t>& bytes) const {
+    if (bytes.size() != MachineMemorySize) throw std::logic_error("not a whole address space");
+    std::copy(bytes.begin(), bytes.end(), begin());
+    return *this;
+  }
+  friend bool operator==(const TMachineMemoryView& memory, const std::vector<uint8_t>& bytes) {
+    return std::equal(memory.begin(), memory.end(), bytes.begin(), bytes.end());
+  }
+};
+
+// A machine with its memory zero, no ROM loaded, the processor freshly reset,
+// the headless platform in place and the keyboard sampled with no key down.
 class TMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Memory.assign(MachineMemorySize, 0);
-    MachineMemory = Memory.data();
     KeyRows.fill(0xFF);
     JoystickState = 0;
-    SetPlatform(&Host);
-    ResetMachine();
-  }
-  void TearDown() override {
-    MachineMemory = nullptr;
-    SetPlatform(nullptr);
   }
 
   // Fills the whole address space with a pattern that differs at every address
   // within 256 bytes and between neighbouring pages.
   void FillMemoryWithPattern() {
-    for (std::size_t address = 0; address < Memory.size(); ++address) {
+    for (std::size_t address = 0; address < MachineMemorySize; ++address) {
       Memory[address] = uint8_t(address * 7 + (address >> 8) * 13 + 1);
     }
   }
 
-  std::vector<uint8_t> Memory;
   THeadlessPlatform Host;
+  TSpectrumSession Session{Host};
+  TMachineMemoryView Memory;
 };
 
 inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -163,11 +163,10 @@ int StartMachineOnTheRom() {
 // A snapshot load into a running machine: a refusal must leave the processor
 // and the whole memory as they were.
 int LoadTheSnapshot(const std::string& path) {
-  std::vector<uint8_t> memory(MachineMemorySize, 0x5A);
-  MachineMemory = memory.data();
   THeadlessPlatform host;
-  SetPlatform(&host);
-  ResetMachine();
+  TSpectrumSession session(host);
+  const TMachineMemoryView memory;
+  std::fill(memory.begin(), memory.end(), 0x5A);
   SpectrumProcessor().PC = 0x1234;
   const std::vector<uint8_t> memoryBefore = memory;
   const TZ80Context processorBefore = SpectrumProcessor();
@@ -175,7 +174,7 @@ int LoadTheSnapshot(const std::string& path) {
   try {
     LoadSnapshot();
   } catch (const EInOutError& error) {
-    if (memory != memoryBefore || std::memcmp(&processorBefore, &SpectrumProcessor(), sizeof processorBefore) != 0) {
+    if (!(memory == memoryBefore) || std::memcmp(&processorBefore, &SpectrumProcessor(), sizeof processorBefore) != 0) {
       return ChangedOnRefusal;
     }
     if (error.FileName() != path) return ErrorNamesAnotherFile;

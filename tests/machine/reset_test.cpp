@@ -4,6 +4,7 @@
 
 #include "keyboard.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 
 namespace {
@@ -76,11 +77,11 @@ TEST_F(MachineReset, RestartsTheRunningProgramWithRamKept) {
       0x76,              // HALT
   };
   std::memcpy(Memory.data(), program, sizeof program);
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   EXPECT_EQ(Memory[0x8000], 1);
   EXPECT_EQ(SpectrumProcessor().IFF1, 0);
   ResetMachine();
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   EXPECT_EQ(Memory[0x8000], 2);
 }
 

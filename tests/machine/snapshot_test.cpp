@@ -5,12 +5,16 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "border.h"
 #include "io_error.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 #include "snapshot_builder.h"
+#include "snapshot_state.h"
 
 namespace {
 
@@ -167,13 +171,17 @@ TEST_F(Snapshot, InterruptModeBecomesTheCoreCode) {
   }
 }
 
-TEST_F(Snapshot, BorderByteChangesNothing) {
+// The border byte's colour bits go to the machine's border and nowhere else.
+TEST_F(Snapshot, BorderByteSetsTheBorderOnly) {
+  const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {7, 7}, {0xFF, 7}, {0x0A, 2}};
   std::vector<TZ80Context> contexts;
   std::vector<std::vector<uint8_t>> memories;
-  for (uint8_t border : {0, 7, 0xFF}) {
+  for (const auto& [border, colour] : cases) {
     TSnapshot snapshot;
     snapshot.Border = border;
+    SetBorderColour(uint8_t(colour ^ 5));
     Load(snapshot.Bytes());
+    EXPECT_EQ(BorderColour(), colour) << "byte " << int(border);
     contexts.push_back(SpectrumProcessor());
     memories.push_back(Memory);
   }
@@ -253,11 +261,11 @@ TEST_F(Snapshot, LoadedProgramRunsFromItsFirstInterrupt) {
   SpectrumProcessor().Halted = 1;
   SpectrumProcessor().NmiRequest = 0;
   Load(snapshot.Bytes());
-  Z80RunFrame(SpectrumContextNumber);  // ends with the interrupt, from PC 8000h
+  RunSpectrumFrame();  // ends with the interrupt, from PC 8000h
   EXPECT_EQ(SpectrumProcessor().PC, 0x0038);
   EXPECT_EQ(Memory[0x9000], 0x00) << "the interrupted PC is 8000h, not a byte on";
   EXPECT_EQ(Memory[0x9001], 0x80);
-  Z80RunFrame(SpectrumContextNumber);
+  RunSpectrumFrame();
   EXPECT_EQ(Memory[0xA000], 0xAA);
 }
 
@@ -271,11 +279,13 @@ TEST_F(Snapshot, FileIsClosedOnEveryPath) {
   EXPECT_EQ(OpenFileCount(), before);
 }
 
-TEST_F(Snapshot, ReadingPastTheSnapshotFails) {
-  TSnapshot snapshot;
-  Load(snapshot.Bytes());
-  EXPECT_THROW(ReadSnaByte(), EInOutError);
-  EXPECT_THROW(ReadSnaWord(), EInOutError);
+TEST(SnapshotFormat, ComesFromTheNamesExtensionInAnyCase) {
+  const std::pair<const char*, std::optional<TSnapshotFormat>> cases[] = {
+      {"game.sna", TSnapshotFormat::Sna}, {"GAME.SNA", TSnapshotFormat::Sna}, {"a/b.c/game.Z80", TSnapshotFormat::Z80},
+      {"game.tap", std::nullopt},         {"games.sna/", std::nullopt},       {"games.z80/file", std::nullopt},
+      {"sna", std::nullopt},              {"game.sna.bak", std::nullopt},
+  };
+  for (const auto& [name, format] : cases) EXPECT_EQ(SnapshotFormatOfName(name), format) << name;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "display.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 #include "snapshot.h"
 
@@ -76,7 +77,7 @@ class SnapshotWriter : public TMachineTest {
     ResetMachine();
   }
   static void RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) Z80RunFrame(SpectrumContextNumber);
+    for (int i = 0; i < frames; ++i) RunSpectrumFrame();
   }
   TMachineState State() {
     RenderScreen();

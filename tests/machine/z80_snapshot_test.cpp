@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "border.h"
 #include "io_error.h"
 #include "machine.h"
 #include "machine_test_support.h"
@@ -84,7 +85,8 @@ TEST_F(Z80Snapshot, EveryVersionLoadsTheStateOfTheSameSna) {
       ASSERT_LT(file.size(), 49152u) << c.Name << ": packing packed nothing";
     }
     WriteFile("game.z80", file);
-    EXPECT_EQ(LoadZ80Snapshot("game.z80"), 5) << c.Name << ": the border";
+    ApplySnapshot(ReadZ80File("game.z80"));
+    EXPECT_EQ(BorderColour(), 5) << c.Name;
     EXPECT_TRUE(SameContext(SpectrumProcessor(), expected)) << c.Name;
     EXPECT_TRUE(Memory == expectedMemory) << c.Name;
   }
@@ -93,7 +95,7 @@ TEST_F(Z80Snapshot, EveryVersionLoadsTheStateOfTheSameSna) {
 TEST_F(Z80Snapshot, LoadClearsAHaltOfTheReplacedProgram) {
   SpectrumProcessor().Halted = 1;
   WriteFile("game.z80", Z80File(TSnapshot(), {3, true, 54, 0}));
-  LoadZ80Snapshot("game.z80");
+  ApplySnapshot(ReadZ80File("game.z80"));
   EXPECT_EQ(SpectrumProcessor().Halted, 0);
 }
 
@@ -160,7 +162,7 @@ TEST_F(Z80Snapshot, AnythingButA48KSnapshotIsRefusedWhole) {
     WriteFile("game.z80", c.File);
     std::string message;
     try {
-      LoadZ80Snapshot("game.z80");
+      ApplySnapshot(ReadZ80File("game.z80"));
     } catch (const EZ80SnapshotError& error) {
       message = error.what();
     }
@@ -172,7 +174,7 @@ TEST_F(Z80Snapshot, AnythingButA48KSnapshotIsRefusedWhole) {
 
 TEST_F(Z80Snapshot, FileErrorsAreTheMachinesInputOutputErrors) {
   try {
-    LoadZ80Snapshot("missing.z80");
+    ApplySnapshot(ReadZ80File("missing.z80"));
     FAIL() << "a missing file loaded";
   } catch (const EInOutError& error) {
     EXPECT_EQ(error.ErrorCode(), IoErrorCode::FileNotFound);
