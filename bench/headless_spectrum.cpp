@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "headless_platform.h"
+#include "key_schedule.h"
 #include "machine.h"
 #include "spectrum_session.h"
 
@@ -35,39 +35,11 @@ void StartSpectrum() {
   Session = std::make_unique<TSpectrumSession>(Host, OPENSE_ROM_PATH);
 }
 
-// The Spectrum key (with SYMBOL SHIFT for the signs) that types each character.
-struct TTypedKey {
-  uint8_t Key;
-  bool SymbolShift;
-};
-
-TTypedKey KeyFor(char character) {
-  switch (character) {
-    case ' ': return {VirtualKey::Space, false};
-    case '\n': return {VirtualKey::Return, false};
-    case '=': return {'L', true};
-    case ':': return {'Z', true};
-    case ',': return {'N', true};
-    case '-': return {'J', true};
-    case '*': return {'B', true};
-    case '/': return {'V', true};
-    case '(': return {'8', true};
-    case ')': return {'9', true};
-    default:
-      if (character >= 'a' && character <= 'z') return {uint8_t(character - 'a' + 'A'), false};
-      if (character >= '0' && character <= '9') return {uint8_t(character), false};
-      throw std::logic_error(std::string("no key types ") + character);
-  }
-}
-
-void Type(const char* text) {
-  for (const char* character = text; *character; ++character) {
-    const TTypedKey typed = KeyFor(*character);
-    if (typed.SymbolShift) Host.HoldKey(VirtualKey::Shift);
-    Host.HoldKey(typed.Key);
-    RunSpectrumFrames(KeyHoldFrames);
-    Host.ReleaseAllKeys();
-    RunSpectrumFrames(*character == '\n' ? EnterGapFrames : KeyGapFrames);
+void Type(const std::string& text) {
+  const TKeySchedule schedule(text, {0, KeyHoldFrames, KeyGapFrames, EnterGapFrames});
+  for (int64_t frame = 0; frame < schedule.TypingEnd(); ++frame) {
+    Host.HoldKeys(schedule.KeysDownIn(frame));
+    RunSpectrumFrames(1);
   }
 }
 

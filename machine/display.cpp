@@ -9,10 +9,6 @@ static_assert(sizeof(TScreenBuffer) == ScreenWidth * ScreenHeight, "the picture 
 
 namespace {
 
-constexpr uint16_t BitmapStart = 0x4000;
-constexpr uint16_t BitmapEnd = 0x57FF;
-constexpr uint16_t AttributeStart = 0x5800;
-
 // Index = colour number + 8 when BRIGHT; normal colours at level 207, bright
 // ones at 255, and bright black is black.
 constexpr std::array<TRgb, 16> SpectrumColours{{
@@ -48,10 +44,8 @@ void RenderScreenByte(uint16_t address) {
   const int column = address & 0x1F;
 
   const uint8_t attribute = MachineMemory[AttributeStart + 32 * (y / 8) + column];
-  // FLASH (bit 7) is not shown.
-  const uint8_t bright = (attribute & 0x40) ? 8 : 0;
-  const uint8_t ink = uint8_t((attribute & 7) + bright);
-  const uint8_t paper = uint8_t(((attribute >> 3) & 7) + bright);
+  const uint8_t ink = InkOf(attribute);
+  const uint8_t paper = PaperOf(attribute);
 
   const uint8_t pixels = MachineMemory[address];
   uint8_t* row = ScreenBuffer[y].data() + 8 * column;

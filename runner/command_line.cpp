@@ -1,6 +1,5 @@
 #include "command_line.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "key_options.h"
 #include "machine.h"
 #include "run_error.h"
 
@@ -135,7 +135,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   const std::map<std::string, THandler> withValue = {
       {"--rom", [&](const std::string& v) { o.Rom = InputPath("--rom", v); }},
       {"--frames", [&](const std::string& v) { o.Frames = Number("--frames", v, 0, LargestFrameCount); }},
-      {"--type", [&](const std::string& v) { o.Typing = StrokesForText(v); }},
+      {"--type", [&](const std::string& v) { o.Typing = StrokesForTypeOption(v); }},
       {"--type-at", [&](const std::string& v) { o.TypeAt = Number("--type-at", v, 0, LargestFrameCount); }},
       {"--type-hold", [&](const std::string& v) { o.HoldFrames = Number("--type-hold", v, 1, LargestKeyFrames); }},
       {"--type-gap", [&](const std::string& v) { o.GapFrames = Number("--type-gap", v, 1, LargestKeyFrames); }},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "key_schedule.h"
 #include "snapshot_state.h"
-#include "typing.h"
 
 inline constexpr const char* ProgramName = "spectrum48k-run";
 
@@ -19,13 +19,6 @@ inline constexpr int GapFrames = 5;
 inline constexpr int EnterGapFrames = 50;
 inline constexpr int Scale = 1;
 }  // namespace Defaults
-
-// One --key: a key held down from a frame for a number of frames.
-struct TKeyHold {
-  int From;
-  uint8_t Key;
-  int Frames;
-};
 
 // One --dump: memory written to a file at the end of the run.
 struct TDump {
@@ -39,7 +32,6 @@ struct TPoke {
   uint16_t Address;
   std::vector<uint8_t> Bytes;  // never past 0xFFFF
 };
-
 
 struct TRunOptions {
   bool Help = false;

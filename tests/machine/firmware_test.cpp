@@ -2,56 +2,37 @@
 // processor, hooks, interrupts, keyboard and display together.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <deque>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display.h"
+#include "key_schedule.h"
 #include "machine.h"
 #include "machine_test_support.h"
+#include "screen_text.h"
 
 namespace {
 
-constexpr uint16_t CharacterSet = 0x3D00;  // glyphs of characters 20h-7Fh, 8 bytes each
-constexpr int TextRows = 24;
-constexpr int TextColumns = 32;
 constexpr char NoCharacter = '?';  // a cell that shows no character, such as the cursor block
-
-// The character in one 8x8 cell of ScreenBuffer, found by matching the cell's
-// ink pixels against the ROM's own character set.
-char CellCharacter(int row, int column) {
-  const uint8_t attribute = MachineMemory[0x5800 + TextColumns * row + column];
-  const uint8_t ink = uint8_t((attribute & 7) + (attribute & 0x40 ? 8 : 0));
-  uint8_t glyph[8];
-  for (int line = 0; line < 8; ++line) {
-    glyph[line] = 0;
-    for (int x = 0; x < 8; ++x) {
-      if (ScreenBuffer[8 * row + line][8 * column + x] == ink) glyph[line] |= uint8_t(0x80 >> x);
-    }
-  }
-  for (int code = 0x20; code <= 0x7F; ++code) {
-    if (std::equal(glyph, glyph + 8, MachineMemory + CharacterSet + 8 * (code - 0x20))) return char(code);
-  }
-  return NoCharacter;
-}
 
 // The screen as text, redrawn first as the window's timer would.
 std::vector<std::string> ReadScreen() {
   RenderScreen();
-  std::vector<std::string> lines(TextRows);
-  for (int row = 0; row < TextRows; ++row) {
-    for (int column = 0; column < TextColumns; ++column) lines[row] += CellCharacter(row, column);
-  }
-  return lines;
+  return ScreenText();
 }
 
-// A screen with the given lines and every other cell blank.
+// A screen with the given lines from column 0, in UTF-8, and every other cell
+// blank.
 std::vector<std::string> Screen(const std::vector<std::pair<int, std::string>>& lines) {
   std::vector<std::string> screen(TextRows, std::string(TextColumns, ' '));
-  for (const auto& [row, text] : lines) screen[row].replace(0, text.size(), text);
+  for (const auto& [row, text] : lines) {
+    const auto cells = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    screen[row] = text + std::string(std::size_t(TextColumns - cells), ' ');
+  }
   return screen;
 }
 
@@ -61,25 +42,6 @@ std::string Printable(const std::vector<std::string>& screen) {
   return text;
 }
 
-// The host keys that type one character of a BASIC line.
-std::vector<uint8_t> KeysFor(char character) {
-  using namespace VirtualKey;
-  switch (character) {
-    case ' ':
-      return {Space};
-    case '*':
-      return {Shift, 'B'};
-    case '-':
-      return {Shift, 'J'};
-    case '/':
-      return {Shift, 'V'};
-    case '+':
-      return {Shift, 'K'};
-    default:
-      return {uint8_t(std::toupper(static_cast<unsigned char>(character)))};
-  }
-}
-
 // Types like a person: each key held down for a few frames, then let go for a
 // few, so that the firmware sees every press and every release.
 class TTypist {
@@ -87,29 +49,19 @@ class TTypist {
   explicit TTypist(THeadlessPlatform& host) : Host(host) {}
 
   void Type(const std::string& text) {
-    for (char character : text) Strokes.push_back(KeysFor(character));
+    Schedule.emplace(text, TTypingPace{0, HoldFrames, ReleaseFrames, ReleaseFrames});
+    Frame = 0;
   }
-  void PressEnter() { Strokes.push_back({VirtualKey::Return}); }
-  bool Busy() const { return !Strokes.empty(); }
-
-  // One frame of typing.
-  void Frame() {
-    if (Phase == 0) {
-      for (uint8_t key : Strokes.front()) Host.HoldKey(key);
-    }
-    if (Phase == HoldFrames) Host.ReleaseAllKeys();
-    if (++Phase == HoldFrames + ReleaseFrames) {
-      Phase = 0;
-      Strokes.pop_front();
-    }
-  }
+  bool Busy() const { return Schedule && Frame < Schedule->TypingEnd(); }
+  // The keys of the next frame of typing.
+  void NextFrame() { Host.HoldKeys(Schedule->KeysDownIn(Frame++)); }
 
  private:
   static constexpr int HoldFrames = 4;
   static constexpr int ReleaseFrames = 4;
   THeadlessPlatform& Host;
-  std::deque<std::vector<uint8_t>> Strokes;
-  int Phase = 0;
+  std::optional<TKeySchedule> Schedule;
+  int64_t Frame = 0;
 };
 
 class Firmware : public ::testing::Test {
@@ -169,7 +121,7 @@ class TSettledScreen {
 TEST_F(Firmware, ShowsItsStartUpMessage) {
   TSettledScreen screen;
   ASSERT_LT(Run([&] { return screen.Frame(); }), FrameLimit) << "no text appeared";
-  EXPECT_EQ(screen.Text(), Screen({{23, " \x7F 1981 Nine Tiles Networks Ltd"}})) << Printable(screen.Text());
+  EXPECT_EQ(screen.Text(), Screen({{23, " \xC2\xA9 1981 Nine Tiles Networks Ltd"}})) << Printable(screen.Text());
 }
 
 struct TLineCase {
@@ -195,12 +147,12 @@ TEST_F(Firmware, RunsATypedLineOfBasic) {
         return false;
       }
       if (Typist.Busy()) {
-        Typist.Frame();
+        Typist.NextFrame();
         return false;
       }
       if (echoed.empty()) {
         echoed = ReadScreen();
-        Typist.PressEnter();
+        Typist.Type("\n");
         return false;
       }
       return result.Frame();

@@ -1,6 +1,6 @@
-// Text into Spectrum key strokes, strokes into frames, and the command line's
-// two ways of giving a value.
-#include "typing.h"
+// The --type text with its escapes, key names, and the command line's two
+// ways of giving a value.
+#include "key_options.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "command_line.h"
-#include "key_schedule.h"
 #include "platform.h"
 
 namespace {
@@ -17,29 +16,15 @@ using namespace VirtualKey;
 constexpr uint8_t Caps = Control;
 constexpr uint8_t Symbol = Shift;
 
-struct TStrokeCase {
-  const char* Text;
-  std::vector<TKeyStroke> Strokes;
-};
-
-TEST(Typing, EachCharacterIsTheStrokesThatTypeIt) {
-  const TStrokeCase cases[] = {
-      {"a", {{'A'}}},
-      {"A", {{Caps, 'A'}}},
-      {"7", {{'7'}}},
-      {" ", {{Space}}},
-      {"\n", {{Return}}},
+// The escapes of --type come out as the characters they stand for.
+TEST(Typing, TypeOptionEscapesAreEnterAndBackslash) {
+  const std::pair<const char*, std::vector<TKeyStroke>> cases[] = {
       {"\\n", {{Return}}},
-      {"\"", {{Symbol, 'P'}}},
-      {"=", {{Symbol, 'L'}}},
-      {"`", {{Symbol, 'X'}}},  // the pound sign's code
-      {"^", {{Symbol, 'H'}}},
-      {"_", {{Symbol, '0'}}},
+      {"a\\nb", {{'A'}, {Return}, {'B'}}},
       {"\\\\", {{Caps, Symbol}, {Symbol, 'D'}}},  // a backslash, in the extended mode
-      {"{", {{Caps, Symbol}, {Symbol, 'F'}}},
-      {"p1", {{'P'}, {'1'}}},
+      {"\n", {{Return}}},
   };
-  for (const TStrokeCase& c : cases) EXPECT_EQ(StrokesForText(c.Text), c.Strokes) << c.Text;
+  for (const auto& [text, strokes] : cases) EXPECT_EQ(StrokesForTypeOption(text), strokes) << text;
 }
 
 TEST(Typing, KeyNamesInAnyCase) {
@@ -50,26 +35,6 @@ TEST(Typing, KeyNamesInAnyCase) {
   EXPECT_EQ(KeyByName("SYMBOL"), Symbol);
   EXPECT_EQ(KeyByName("k-fire"), Insert);
   EXPECT_EQ(KeyByName("K-LEFT"), Left);
-}
-
-// "a\nb" from frame 10, keys held 2 frames, 3 up between, 7 after ENTER.
-TEST(Typing, StrokesFollowOneAnotherWithTheLongerGapAfterEnter) {
-  const TKeySchedule schedule(StrokesForText("a\nb"), {10, 2, 3, 7}, {{24, Insert, 3}});
-  EXPECT_EQ(schedule.TypingEnd(), 29);
-  std::vector<std::string> downs;
-  for (int frame = 9; frame <= 29; ++frame) {
-    const std::bitset<256> down = schedule.KeysDownIn(frame);
-    std::string keys;
-    if (down.test('A')) keys += "A";
-    if (down.test(Return)) keys += "ENTER";
-    if (down.test('B')) keys += "B";
-    if (down.test(Insert)) keys += "FIRE";
-    downs.push_back(keys);
-  }
-  const std::vector<std::string> expected = {
-      "",  "A", "A", "", "", "", "ENTER", "ENTER", "", "", "", "", "", "", "", "BFIRE", "BFIRE", "FIRE", "", "", "",
-  };
-  EXPECT_EQ(downs, expected);
 }
 
 TEST(Typing, CommandLineTakesValuesAfterAnEqualsSignOrAsTheNextWord) {

@@ -25,6 +25,8 @@ class THeadlessPlatform final : public TPlatform {
   void HoldKey(uint8_t virtualKey) { HeldKeys.set(virtualKey); }
   void ReleaseKey(uint8_t virtualKey) { HeldKeys.reset(virtualKey); }
   void ReleaseAllKeys() { HeldKeys.reset(); }
+  // Exactly these keys are down, by virtual-key code.
+  void HoldKeys(const std::bitset<256>& keys) { HeldKeys = keys; }
 
   // Runs at every ProcessMessages, that is between two frames of the machine.
   void SetMessageHandler(std::function<void()> handler) { MessageHandler = std::move(handler); }

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "screen_text.h"
+
 namespace {
 
-constexpr int CharsetAddress = 0x3D00;
-constexpr int Columns = 32;
 constexpr QRgb Ink = 0xFF000000;    // black
 constexpr QRgb Paper = 0xFFCFCFCF;  // white, at the normal level 207
 
@@ -21,11 +21,11 @@ QImage ExpectedScreen(const QString& romPath, const TScreenText& text) {
   QImage screen(256, 192, QImage::Format_RGB32);
   screen.fill(Paper);
   for (const auto& [line, characters] : text) {
-    for (int column = 0; column < Columns && column < int(characters.size()); ++column) {
+    for (int column = 0; column < TextColumns && column < int(characters.size()); ++column) {
       const int code = static_cast<unsigned char>(characters[column]);
       if (code < 0x20 || code > 0x7F) throw std::invalid_argument("no glyph for this character");
       for (int row = 0; row < 8; ++row) {
-        const auto bits = static_cast<unsigned char>(image[CharsetAddress + (code - 0x20) * 8 + row]);
+        const auto bits = static_cast<unsigned char>(image[CharacterSetAddress + (code - 0x20) * 8 + row]);
         for (int i = 0; i < 8; ++i) {
           if (bits & (0x80 >> i)) screen.setPixel(column * 8 + i, line * 8 + row, Ink);
         }

@@ -1,5 +1,5 @@
 // The picture the firmware is expected to show: lines of text in the ROM's own
-// character set (64 glyphs of 8x8 at 0x3D00, characters 0x20-0x7F), black ink
+// character set (the glyphs of characters 0x20-0x7F at CharacterSetAddress), black ink
 // on white paper, every other character cell blank.
 #pragma once
 

@@ -3,24 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform.h"
-#include "run_error.h"
-
 namespace {
 
 using namespace VirtualKey;
-constexpr uint8_t CapsShift = Control;
-constexpr uint8_t SymbolShift = Shift;
-
-struct TNamedKey {
-  const char* Name;
-  uint8_t Key;
-};
-
-constexpr TNamedKey NamedKeys[] = {
-    {"ENTER", Return}, {"CAPS", CapsShift}, {"SYMBOL", SymbolShift}, {"SPACE", Space},
-    {"K-UP", Up},      {"K-DOWN", Down},    {"K-LEFT", Left},        {"K-RIGHT", Right}, {"K-FIRE", Insert},
-};
+using namespace SpectrumKey;
 
 // What SYMBOL SHIFT types with each key; the second group needs the
 // extended mode (CAPS SHIFT and SYMBOL SHIFT together) first. The pound sign
@@ -67,39 +53,13 @@ void AddStrokesFor(char character, std::vector<TKeyStroke>& strokes) {
       return strokes.push_back({SymbolShift, symbol.Key});
     }
   }
-  throw BadInput("--type", Shown(c) + " has no key on the Spectrum");
+  throw ETypingError(Shown(c) + " has no key on the Spectrum");
 }
 
 }  // namespace
 
-uint8_t KeyByName(const std::string& name) {
-  std::string upper;
-  for (char c : name) upper += char(std::toupper(static_cast<unsigned char>(c)));
-  if (upper.size() == 1 && (std::isupper(static_cast<unsigned char>(upper[0])) || std::isdigit(static_cast<unsigned char>(upper[0])))) {
-    return uint8_t(upper[0]);
-  }
-  for (const TNamedKey& key : NamedKeys) {
-    if (upper == key.Name) return key.Key;
-  }
-  throw BadInput("--key", "'" + name + "' is not a key: use A-Z, 0-9, ENTER, CAPS, SYMBOL, SPACE, K-UP, K-DOWN, K-LEFT, K-RIGHT or K-FIRE");
-}
-
 std::vector<TKeyStroke> StrokesForText(const std::string& text) {
   std::vector<TKeyStroke> strokes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      AddStrokesFor(text[i], strokes);
-      continue;
-    }
-    if (i + 1 == text.size()) throw BadInput("--type", "the text ends in a lone backslash; write \\\\ for a backslash");
-    const char escaped = text[++i];
-    if (escaped == 'n') {
-      AddStrokesFor('\n', strokes);
-    } else if (escaped == '\\') {
-      AddStrokesFor('\\', strokes);
-    } else {
-      throw BadInput("--type", "\\" + std::string(1, escaped) + " is not an escape: \\n is ENTER and \\\\ a backslash");
-    }
-  }
+  for (char character : text) AddStrokesFor(character, strokes);
   return strokes;
 }

@@ -2,9 +2,12 @@
 // character set of the ROM in the machine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+// The ROM's character set: the glyphs of characters 0x20-0x7F, 8 bytes each.
+inline constexpr uint16_t CharacterSetAddress = 0x3D00;
 inline constexpr int TextRows = 24;
 inline constexpr int TextColumns = 32;
 

@@ -1,28 +1,38 @@
-// Which Spectrum keys are down in which frame: the typed text, one stroke
-// after another, and the --key holds.
+// Which Spectrum keys are down in which frame: a text typed one stroke after
+// another, and keys held down for a number of frames.
 #pragma once
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "typing.h"
 
 struct TTypingPace {
-  int TypeAt;
+  int TypeAt;      // the first stroke's frame
   int HoldFrames;  // each stroke is held this long
   int GapFrames;   // then every key is up this long
   int EnterGapFrames;  // or this long after ENTER, while the ROM takes the line
 };
 
+// A key held down from a frame for a number of frames.
+struct TKeyHold {
+  int From;
+  uint8_t Key;
+  int Frames;
+};
+
 class TKeySchedule {
  public:
-  TKeySchedule(const std::vector<TKeyStroke>& strokes, const TTypingPace& pace, const std::vector<TKeyHold>& holds);
+  TKeySchedule(const std::vector<TKeyStroke>& strokes, const TTypingPace& pace, const std::vector<TKeyHold>& holds = {});
+  // The text's strokes (StrokesForText); raises ETypingError.
+  TKeySchedule(const std::string& text, const TTypingPace& pace);
 
   // The frame after the last stroke's gap; 0 with nothing to type.
   int64_t TypingEnd() const { return Starts.empty() ? 0 : Starts.back(); }
-  // The keys down in the frame, by virtual-key code.
+  // The keys down in the frame, by virtual-key code; none before the first
+  // stroke or hold.
   std::bitset<256> KeysDownIn(int64_t frame) const;
 
  private:

@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr uint16_t CharacterSet = 0x3D00;  // glyphs of characters 0x20-0x7F, 8 bytes each
 constexpr int FirstCharacter = 0x20;
 constexpr int LastCharacter = 0x7F;
-constexpr uint16_t AttributeStart = 0x5800;
 constexpr const char* NoCharacter = "?";
 
 // The character codes at which the Spectrum's set differs from ASCII.
@@ -31,7 +29,7 @@ const char* Spelling(int code) {
 
 std::string CellText(int row, int column) {
   const uint8_t attribute = MachineMemory[AttributeStart + TextColumns * row + column];
-  const uint8_t ink = uint8_t((attribute & 7) + (attribute & 0x40 ? 8 : 0));
+  const uint8_t ink = InkOf(attribute);
   std::array<uint8_t, 8> inkPixels{};
   for (int line = 0; line < 8; ++line) {
     for (int x = 0; x < 8; ++x) {
@@ -41,7 +39,7 @@ std::string CellText(int row, int column) {
   std::array<uint8_t, 8> paperPixels{};
   std::transform(inkPixels.begin(), inkPixels.end(), paperPixels.begin(), [](uint8_t b) { return uint8_t(~b); });
   for (int code = FirstCharacter; code <= LastCharacter; ++code) {
-    const uint8_t* glyph = MachineMemory + CharacterSet + 8 * (code - FirstCharacter);
+    const uint8_t* glyph = MachineMemory + CharacterSetAddress + 8 * (code - FirstCharacter);
     if (std::equal(inkPixels.begin(), inkPixels.end(), glyph) || std::equal(paperPixels.begin(), paperPixels.end(), glyph)) {
       if (const char* spelling = Spelling(code)) return spelling;
       return std::string(1, char(code));

@@ -17,6 +17,8 @@ TKeySchedule::TKeySchedule(const std::vector<TKeyStroke>& strokes, const TTyping
   Starts.push_back(start);
 }
 
+TKeySchedule::TKeySchedule(const std::string& text, const TTypingPace& pace) : TKeySchedule(StrokesForText(text), pace) {}
+
 std::bitset<256> TKeySchedule::KeysDownIn(int64_t frame) const {
   std::bitset<256> down;
   if (frame < TypingEnd()) {
