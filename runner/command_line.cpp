@@ -233,12 +233,15 @@ Input:
                        compressed or not; 128K and other machines are refused)
   --frames N           frames to run after loading and after the typing
                        (default: )" + frames + R"()
-  --type TEXT          types TEXT as a person would, one key at a time: letters
-                       (capitals with CAPS SHIFT), digits, space, newline or \n
-                       as ENTER, \\ for a backslash, and every other printable
-                       character through SYMBOL SHIFT. Typing presses keys, so
-                       what appears depends on the ROM: a ROM with keyword
-                       entry turns a typed P into PRINT.
+  --type TEXT          types TEXT (UTF-8) as a person would, one key at a
+                       time: letters (capitals with CAPS SHIFT), digits, space,
+                       newline or \n as ENTER, \\ for a backslash, and every
+                       other printable ASCII character, the pound sign and the
+                       copyright sign through SYMBOL SHIFT (the copyright
+                       sign as the free ROM reads it, SYMBOL SHIFT+I).
+                       Typing presses keys, so what appears depends on the
+                       ROM: a ROM with keyword entry turns a typed P into
+                       PRINT.
   --type-at FRAME      the frame the typing starts at (default: )" + std::to_string(Defaults::TypeAt) + R"(, when the
                        free ROM waits at its prompt)
   --type-hold FRAMES   how long each key is held (default: )" + std::to_string(Defaults::HoldFrames) + R"()
@@ -294,9 +297,12 @@ input, the ROM, the snapshot or the --compare picture):
 
 Reports on standard output, in this order:
   --text               the screen as 24 lines of 32 characters, each cell
-                       matched against the ROM's character set (? for a cell
-                       that matches none; the pound, arrow and copyright signs
-                       in UTF-8)
+                       matched against the ROM's character set and the block
+                       graphics, ink first (? for a cell that matches none),
+                       in UTF-8: the pound, arrow and copyright signs, and
+                       the block graphics as the quadrants U+2580-U+259F. An
+                       inverse space has the bytes of a full block and reads
+                       as one.
   --compare REF        one line "differing pixels: N", with " in x L-R, y T-B"
                        when N is not 0: the final picture against the PNG REF,
                        of the same size, each pixel of REF taken as the nearest

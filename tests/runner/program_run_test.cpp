@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -259,6 +260,44 @@ TEST_F(Program, HeldKeyIsReadInItsFramesOnly) {
     EXPECT_EQ(SnaByteAt(end, entry), expected[frame - 1].first) << "frame " << frame << ": the joystick";
     EXPECT_EQ(SnaByteAt(end, uint16_t(entry + 1)), expected[frame - 1].second) << "frame " << frame << ": ENTER";
   }
+}
+
+// Cells drawn straight into the display file: the sixteen block graphics on
+// row 0, as the ROM draws them (bit 0 the upper right quadrant, bit 1 the
+// upper left, bit 2 the lower right, bit 3 the lower left), and on row 1 the
+// same drawn in inverse, an A, an inverse A and a cell whose ink is its paper.
+TEST_F(Program, TextReadsBlockGraphicsAsTheQuadrantsTheyLookLike) {
+  TSnapshot s = ProgramSnapshot({0x18, 0xFE});
+  auto draw = [&](int row, int column, const std::array<uint8_t, 8>& glyph) {
+    for (int line = 0; line < 8; ++line) s.At(uint16_t(0x4000 + line * 256 + row * 32 + column)) = glyph[std::size_t(line)];
+  };
+  for (int code = 0; code < 16; ++code) {
+    const uint8_t upper = uint8_t((code & 2 ? 0xF0 : 0) | (code & 1 ? 0x0F : 0));
+    const uint8_t lower = uint8_t((code & 8 ? 0xF0 : 0) | (code & 4 ? 0x0F : 0));
+    const std::array<uint8_t, 8> block = {upper, upper, upper, upper, lower, lower, lower, lower};
+    draw(0, code, block);
+    std::array<uint8_t, 8> inverse;
+    std::transform(block.begin(), block.end(), inverse.begin(), [](uint8_t b) { return uint8_t(~b); });
+    draw(1, code, inverse);
+  }
+  std::array<uint8_t, 8> a;
+  const std::string rom = FileText(Rom);
+  std::copy_n(rom.begin() + 0x3D00 + 8 * ('A' - 0x20), 8, a.begin());
+  draw(1, 16, a);
+  std::array<uint8_t, 8> inverseA;
+  std::transform(a.begin(), a.end(), inverseA.begin(), [](uint8_t b) { return uint8_t(~b); });
+  draw(1, 17, inverseA);
+  draw(1, 18, a);
+  s.At(0x5800 + 32 + 18) = 0x3F;  // white ink on white paper
+  WriteFile("blocks.sna", s.Bytes());
+  const TRunResult run = RunRunner({"--rom", Rom, "blocks.sna", "--frames", "1", "--text"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string quadrants = " \u259D\u2598\u2580\u2597\u2590\u259A\u259C\u2596\u259E\u258C\u259B\u2584\u259F\u2599\u2588";
+  // An inverse block is the block of the other quadrants: an inverse space is
+  // a full block.
+  const std::string inverse = "\u2588\u2599\u259F\u2584\u259B\u258C\u259E\u2596\u259C\u259A\u2590\u2597\u2580\u2598\u259D ";
+  const std::string expected = quadrants + std::string(16, ' ') + "\n" + inverse + "AA" + std::string(14, ' ') + "\n";
+  EXPECT_EQ(run.Out.substr(0, expected.size()), expected);
 }
 
 TEST_F(Program, Z80FileBecomesTheSnaOfTheSameState) {
