@@ -95,7 +95,7 @@ TSnapshotState ReadRunSnapshot(const std::string& path, TSnapshotFormat format) 
   }
   try {
     return ReadSnapshotFile(path, format);
-  } catch (const EZ80SnapshotError& error) {
+  } catch (const ESnapshotError& error) {
     throw BadInput(path, error.what());
   } catch (const EInOutError& error) {
     throw BadInput(path, std::string("cannot be read: ") + error.what());

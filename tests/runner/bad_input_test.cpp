@@ -32,6 +32,9 @@ class BadInput : public RunnerTest {
     WriteFile("low-stack.sna", lowStack.Bytes());
     WriteFile("game.tap", std::vector<uint8_t>(100));
     WriteFile("128k.z80", Z80File(TSnapshot(), {3, true, 54, 4}));
+    std::vector<uint8_t> sna128 = TSnapshot().Bytes();
+    sna128.resize(Snapshot128KFileSizes[0]);
+    WriteFile("128k.sna", sna128);
     WriteFile("junk.z80", std::vector<uint8_t>(10, 0x41));
     WriteFile("text.png", std::vector<uint8_t>(500, 'x'));
     TRgbImage small{10, 10, std::vector<uint8_t>(300, 0)};
@@ -117,6 +120,7 @@ TEST_F(BadInput, EachGivesItsMessageAndStatusAndWritesNothing) {
       {{"--rom", rom, "short.sna"}, "short.sna: too short for a 48K .sna snapshot: 27 bytes, it needs 49179", 2},
       {{"--rom", rom, "good.sna", "short.sna"}, "short.sna: a second snapshot; give one at most", 2},
       {{"--rom", rom, "128k.z80"}, "128k.z80: a 128K Spectrum snapshot; only 48K snapshots load", 2},
+      {{"--rom", rom, "128k.sna"}, "128k.sna: a 128K Spectrum snapshot; only 48K snapshots load", 2},
       {{"--rom", rom, "junk.z80"}, "junk.z80: too short for a .z80 snapshot: 10 bytes, the header alone is 30", 2},
       {{"--rom", rom, "--compare", "missing.png"}, "missing.png: no such file", 2},
       {{"--rom", rom, "--compare", "text.png"}, "text.png: not a PNG file", 2},
