@@ -89,6 +89,7 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
   const auto floorNs = NsPerInstruction(results, WorkloadName::Floor);
   const auto idleFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdle), 1);
   const auto basicFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasic), 1);
+  const auto watchedFps = Inverse(results.MedianSeconds(WorkloadName::MachineWatched), 1);
   const std::vector<TRow> rows = {
       {"Instruction mix: host ns per emulated instruction", mixNs, "%.2f", ""},
       {"Instruction mix: emulated instructions per second", Inverse(mixNs, 1e3), "%.0f M", ""},
@@ -107,6 +108,8 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
       {"Machine idle at the firmware's prompt: frames per second", idleFps, "%.0f", ""},
       {"Machine running a BASIC loop: frames per second", basicFps, "%.0f", ""},
       {"BASIC loop frames per second / idle frames per second", Ratio(basicFps, idleFps), "%.3f", ""},
+      {"Machine idle, every instruction watched (--until-pc): frames per second", watchedFps, "%.0f", ""},
+      {"Watched idle frames per second / idle frames per second", Ratio(watchedFps, idleFps), "%.3f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
        [](double v) { return v < 16.0; }},
   };

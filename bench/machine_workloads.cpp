@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "headless_spectrum.h"
+#include "machine_clock.h"
 #include "workloads.h"
 
 namespace {
@@ -35,4 +36,15 @@ void MachineRunningBasic(benchmark::State& state) {
     if (BasicLoopCounter() == counter) state.SkipWithError("the BASIC loop is not running");
   }
   for (auto _ : state) RunSpectrumFrames(1);
+}
+
+void MachineIdleWatched(benchmark::State& state) {
+  constexpr uint16_t NeverRun = 0xFFFF;  // the firmware runs no code at the top of RAM
+  if (const TSpectrumState* prompt = Prepare(state, SpectrumAtPrompt)) RestoreSpectrum(*prompt);
+  for (auto _ : state) {
+    if (RunSpectrumFrameUntil(NeverRun)) {
+      state.SkipWithError("the firmware ran the address watched for");
+      break;
+    }
+  }
 }

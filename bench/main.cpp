@@ -27,6 +27,7 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
   benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle);
   benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic);
+  benchmark::RegisterBenchmark(WorkloadName::MachineWatched, MachineIdleWatched);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ inline constexpr const char* PeerExerciser = "exerciser/z80ex";
 inline constexpr const char* Floor = "floor/ours";
 inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
+inline constexpr const char* MachineWatched = "machine/idle-watched";
 }  // namespace WorkloadName
 
 // What a program does on our core, found by stepping it one instruction per
@@ -42,3 +43,6 @@ void DispatchFloor(benchmark::State& state);
 void MachineIdle(benchmark::State& state);
 // One frame of the headless Spectrum running a BASIC loop.
 void MachineRunningBasic(benchmark::State& state);
+// One frame at the prompt run one watched instruction at a time, as the
+// runner's --until-pc runs it, for an address the firmware never reaches.
+void MachineIdleWatched(benchmark::State& state);

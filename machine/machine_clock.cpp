@@ -13,10 +13,14 @@ void RunSpectrumFrame() {
   ++FramesRun;
 }
 
-bool StepSpectrumInstruction() {
-  if (!Z80StepInstruction(SpectrumContextNumber)) return false;
+bool RunSpectrumFrameUntil(uint16_t address) {
+  const TZ80Context& processor = SpectrumProcessor();
+  for (;;) {
+    if (processor.PC == address) return true;
+    if (Z80StepInstruction(SpectrumContextNumber)) break;
+  }
   ++FramesRun;
-  return true;
+  return false;
 }
 
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }

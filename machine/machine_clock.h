@@ -8,11 +8,12 @@
 // Runs one frame of the Spectrum's processor and counts it on the clock.
 void RunSpectrumFrame();
 
-// Runs one instruction of the Spectrum's processor; when it ends the frame
-// (as RunSpectrumFrame's last instruction would), counts the frame and
-// returns true. Steps run the same frames as RunSpectrumFrame, one
-// instruction at a time, for watching a program as it goes.
-bool StepSpectrumInstruction();
+// Runs the frame as RunSpectrumFrame does, but one instruction at a time,
+// stopping before the instruction at the address: true when it got there, with
+// the frame unfinished (the next call goes on with it), false when the frame
+// ended first. For watching a program run; it costs a run that never calls it
+// nothing.
+bool RunSpectrumFrameUntil(uint16_t address);
 
 // T-states since the program started: frames counted by RunSpectrumFrame times
 // the frame length, plus the Cycles of the frame in progress. It never goes

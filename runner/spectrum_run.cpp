@@ -126,17 +126,6 @@ void ApplyPokes(const std::vector<TPoke>& pokes) {
   }
 }
 
-// Runs a frame one instruction at a time, stopping before the instruction at
-// the address; true when it got there. Only a run with --until-pc pays for the
-// steps: every other run goes frame by frame.
-bool RunFrameUntilPc(uint16_t address) {
-  const TZ80Context& processor = SpectrumProcessor();
-  for (;;) {
-    if (processor.PC == address) return true;
-    if (StepSpectrumInstruction()) return false;
-  }
-}
-
 // The note on standard error that says why the run ended before its frames.
 std::string StopNote(const TRunSummary& summary, const TZ80Context& processor, uint8_t exitPort) {
   char note[160];
@@ -215,7 +204,8 @@ int RunSpectrum(const TRunOptions& o) {
     for (int64_t frame = 0; frame < totalFrames; ++frame) {
       summary.Frame = frame;
       platform.SampleKeysFor(frame + 1);
-      if (o.UntilPc ? RunFrameUntilPc(*o.UntilPc) : (RunSpectrumFrame(), false)) {
+      // Only a run with --until-pc pays for watching every instruction.
+      if (o.UntilPc ? RunSpectrumFrameUntil(*o.UntilPc) : (RunSpectrumFrame(), false)) {
         summary.End = TRunEnd::UntilPc;
         break;
       }

@@ -1,0 +1,72 @@
+// Frames run whole and frames run one watched instruction at a time: the same
+// frames, counted the same on the machine's clock, and a watch that stops
+// before the instruction it waits for.
+#include "machine_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "headless_platform.h"
+#include "machine.h"
+#include "spectrum_session.h"
+
+namespace {
+
+constexpr int BootFrames = 120;
+constexpr uint16_t NeverRun = 0xFFFF;  // the firmware runs no code at the top of RAM
+
+struct TMachineAfter {
+  TZ80Context Processor;
+  std::vector<uint8_t> Memory;
+  uint64_t Time;
+};
+
+TMachineAfter Boot(bool watched) {
+  THeadlessPlatform host;
+  TSpectrumSession session(host, SPECTRUM_FIRMWARE);
+  const uint64_t start = MachineTime();
+  for (int frame = 0; frame < BootFrames; ++frame) {
+    if (!watched) {
+      RunSpectrumFrame();
+    } else if (RunSpectrumFrameUntil(NeverRun)) {
+      ADD_FAILURE() << "the firmware ran 0xFFFF in frame " << frame;
+    }
+  }
+  return {SpectrumProcessor(), std::vector<uint8_t>(MachineMemory, MachineMemory + MachineMemorySize), MachineTime() - start};
+}
+
+TEST(MachineClock, WatchedFramesAreTheFramesRunWhole) {
+  const TMachineAfter whole = Boot(false);
+  const TMachineAfter watched = Boot(true);
+  EXPECT_EQ(std::memcmp(&whole.Processor, &watched.Processor, sizeof whole.Processor), 0);
+  EXPECT_TRUE(whole.Memory == watched.Memory);
+  EXPECT_EQ(watched.Time, whole.Time);
+  EXPECT_GE(watched.Time, uint64_t(BootFrames) * SpectrumFrameLength);
+}
+
+// JR $ at 0x8000 after a NOP at 0x7FFF: the watch for 0x8000 stops with PC
+// there, in the frame, and again at once when called again; one for the NOP
+// is never reached again, and the frame ends and is counted.
+TEST(MachineClock, WatchStopsBeforeTheInstructionAndLeavesTheFrameOpen) {
+  THeadlessPlatform host;
+  TSpectrumSession session(host);
+  TZ80Context& c = SpectrumProcessor();
+  MachineMemory[0x7FFF] = 0x00;
+  MachineMemory[0x8000] = 0x18, MachineMemory[0x8001] = 0xFE;
+  c.PC = 0x7FFF;
+  c.IFF1 = c.IFF2 = 0;
+  const uint64_t start = MachineTime();
+  EXPECT_TRUE(RunSpectrumFrameUntil(0x8000));
+  EXPECT_EQ(c.PC, 0x8000);
+  EXPECT_EQ(MachineTime() - start, 4u) << "the NOP only";
+  EXPECT_TRUE(RunSpectrumFrameUntil(0x8000));
+  EXPECT_EQ(MachineTime() - start, 4u);
+  EXPECT_FALSE(RunSpectrumFrameUntil(0x7FFF));
+  EXPECT_EQ(c.PC, 0x8000);
+  EXPECT_GE(MachineTime() - start, SpectrumFrameLength);
+  EXPECT_EQ(FrameStartTime() - start, SpectrumFrameLength) << "one frame counted";
+}
+
+}  // namespace
