@@ -63,15 +63,15 @@ inline uint8_t ModifyByte(TZ80Context& c, uint8_t value) {
 // Opcode Op on the memory byte at address: one read and, outside BIT, one write
 // of the result, made even when the byte is unchanged. The flags are set whether
 // or not the write reaches memory. Returns the new byte (BIT: the byte read).
-template <unsigned Op>
+template <typename Core, unsigned Op>
 inline uint8_t OperateOnMemory(TZ80Context& c, uint16_t address) {
-  const uint8_t value = Z80ReadByte(c, address);
+  const uint8_t value = ReadByte<Core>(c, address);
   if constexpr (BitQuarter(Op) == QuarterBit) {
     TestBit<BitSelector(Op)>(c, value);
     return value;
   } else {
     const uint8_t result = ModifyByte<Op>(c, value);
-    Z80WriteByte(c, address, result);
+    WriteByte<Core>(c, address, result);
     return result;
   }
 }

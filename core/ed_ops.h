@@ -31,8 +31,13 @@ inline uint16_t SubtractWithCarry16(TZ80Context& c, uint16_t a, uint16_t b) {
   return result;
 }
 
-// The repeating block instructions charge this much per pass, OUTI/OUTD once.
-inline constexpr uint32_t BlockPassCycles = 5;
+// Whether a repeating block instruction makes another pass; a pass after which
+// it repeats is charged as the timing counts one.
+template <typename Core>
+[[gnu::always_inline]] inline bool PassRepeats(TZ80Context& c, bool repeats) {
+  if (repeats) ChargeExtra<Core>(c, BlockRepeat);
+  return repeats;
+}
 
 template <bool Increment>
 constexpr uint16_t Stepped(uint16_t value) {
@@ -41,88 +46,89 @@ constexpr uint16_t Stepped(uint16_t value) {
 
 // LDI, LDD, LDIR, LDDR; Source is HL, or X after DD ED / FD ED. The last pass
 // of a repeat leaves P/V = 0, because BC has reached 0.
-template <TIndex Source, bool Increment, bool Repeat>
+template <typename Core, TIndex Source, bool Increment, bool Repeat>
 inline void BlockTransfer(TZ80Context& c) {
   using S = TIndexRegister<Source>;
   do {
-    if constexpr (Repeat) c.Cycles += BlockPassCycles;
-    const uint8_t value = Z80ReadByte(c, S::Get(c));
-    Z80WriteByte(c, c.DE(), value);
+    if constexpr (Repeat) ChargeExtra<Core>(c, BlockPass);
+    const uint8_t value = ReadByte<Core>(c, S::Get(c));
+    WriteByte<Core>(c, c.DE(), value);
     S::Set(c, Stepped<Increment>(S::Get(c)));
     c.SetDE(Stepped<Increment>(c.DE()));
     c.SetBC(uint16_t(c.BC() - 1));
     c.F = uint8_t((c.F & (FlagS | FlagZ | Flag5 | Flag3 | FlagC)) | (c.BC() != 0 ? FlagPV : 0));
-  } while (Repeat && c.BC() != 0);
+  } while (Repeat && PassRepeats<Core>(c, c.BC() != 0));
 }
 
 // CPI, CPD, CPIR, CPDR. Only the repeats replace C, with the borrow of the
 // last comparison; a repeat ends when BC reaches 0 or at a match.
-template <bool Increment, bool Repeat>
+template <typename Core, bool Increment, bool Repeat>
 inline void BlockCompare(TZ80Context& c) {
   do {
-    if constexpr (Repeat) c.Cycles += BlockPassCycles;
-    const uint8_t value = Z80ReadByte(c, c.HL());
+    if constexpr (Repeat) ChargeExtra<Core>(c, BlockPass);
+    const uint8_t value = ReadByte<Core>(c, c.HL());
     c.SetHL(Stepped<Increment>(c.HL()));
     c.SetBC(uint16_t(c.BC() - 1));
     const uint8_t carry = Repeat ? (c.A < value ? FlagC : 0) : (c.F & FlagC);
     c.F = uint8_t(SignZeroFlags[uint8_t(c.A - value)] | ((c.A & 0x0F) < (value & 0x0F) ? FlagH : 0) | FlagN |
                   (c.BC() != 0 ? FlagPV : 0) | carry);
-  } while (Repeat && c.BC() != 0 && (c.F & FlagZ) == 0);
+  } while (Repeat && PassRepeats<Core>(c, c.BC() != 0 && (c.F & FlagZ) == 0));
 }
 
 // INI, IND, INIR, INDR: the port address carries B before its decrement.
-template <bool Increment, bool Repeat>
+template <typename Core, bool Increment, bool Repeat>
 inline void BlockInput(TZ80Context& c) {
   do {
-    if constexpr (Repeat) c.Cycles += BlockPassCycles;
-    const uint8_t value = Z80PortIn(c, c.BC());
-    Z80WriteByte(c, c.HL(), value);
+    if constexpr (Repeat) ChargeExtra<Core>(c, BlockPass);
+    const uint8_t value = Core::Bus::In(c, c.BC());
+    WriteByte<Core>(c, c.HL(), value);
     c.SetHL(Stepped<Increment>(c.HL()));
     --c.B;
     c.F = uint8_t((c.F & ~FlagZ) | FlagN | (c.B == 0 ? FlagZ : 0));
-  } while (Repeat && c.B != 0);
+  } while (Repeat && PassRepeats<Core>(c, c.B != 0));
 }
 
 // Sends the byte at HL to port BC with B as it stands, then steps HL and counts B down.
-template <bool Increment>
+template <typename Core, bool Increment>
 inline void OutputFromHL(TZ80Context& c) {
-  const uint8_t value = Z80ReadByte(c, c.HL());
-  Z80PortOut(c, c.BC(), value);
+  const uint8_t value = ReadByte<Core>(c, c.HL());
+  Core::Bus::Out(c, c.BC(), value);
   c.SetHL(Stepped<Increment>(c.HL()));
   --c.B;
 }
 
-// OUTI, OUTD, OTIR, OTDR. The plain repeats count B down before each output and
-// charge nothing beyond the table; the DD ED / FD ED repeats output first.
-template <bool Indexed, bool Increment, bool Repeat>
+// OUTI, OUTD, OTIR, OTDR. The plain repeats count B down before each output;
+// the DD ED / FD ED repeats output first. The machine's timing charges the
+// repeats nothing beyond the table.
+template <typename Core, bool Indexed, bool Increment, bool Repeat>
 inline void BlockOutput(TZ80Context& c) {
   constexpr uint8_t RepeatEndFlags = FlagZ | FlagN;
   if constexpr (!Repeat) {
-    c.Cycles += BlockPassCycles;
-    OutputFromHL<Increment>(c);
+    ChargeExtra<Core>(c, SingleOutput);
+    OutputFromHL<Core, Increment>(c);
     c.F = uint8_t((c.F & ~FlagZ) | FlagN | (c.B == 0 ? FlagZ : 0));
   } else if constexpr (!Indexed) {
     do {
       --c.B;
-      const uint8_t value = Z80ReadByte(c, c.HL());
+      const uint8_t value = ReadByte<Core>(c, c.HL());
       c.SetHL(Stepped<Increment>(c.HL()));
-      Z80PortOut(c, c.BC(), value);
-    } while (c.B != 0);
+      Core::Bus::Out(c, c.BC(), value);
+    } while (PassRepeats<Core>(c, c.B != 0));
     c.F = uint8_t((c.F & FlagC) | RepeatEndFlags);
   } else if constexpr (Increment) {
-    do OutputFromHL<true>(c);
-    while (c.B != 0);
+    do OutputFromHL<Core, true>(c);
+    while (PassRepeats<Core>(c, c.B != 0));
     c.F = uint8_t((c.F & FlagC) | RepeatEndFlags);
   } else {
     do {
-      OutputFromHL<false>(c);
+      OutputFromHL<Core, false>(c);
       c.F = uint8_t((c.F & ~FlagZ) | FlagN);
-    } while (c.B != 0);
+    } while (PassRepeats<Core>(c, c.B != 0));
     c.F |= FlagZ;
   }
 }
 
-template <TIndex X, unsigned Op>
+template <typename Core, TIndex X, unsigned Op>
 void EDPrefixed(TZ80Context& c) {
   static_assert(Op != 0xED, "ED after an ED group prefix is a chain, handled by the dispatch");
   using XR = TIndexRegister<X>;
@@ -131,7 +137,7 @@ void EDPrefixed(TZ80Context& c) {
 
   if constexpr (x == 1) {
     if constexpr (z == 0) {
-      const uint8_t value = Z80PortIn(c, c.BC());
+      const uint8_t value = Core::Bus::In(c, c.BC());
       if constexpr (y == 6) {
         c.F = uint8_t((value & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);  // IN F,(C)
       } else {
@@ -139,14 +145,14 @@ void EDPrefixed(TZ80Context& c) {
         c.F = uint8_t((c.F & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);
       }
     } else if constexpr (z == 1) {
-      if constexpr (y != 6) Z80PortOut(c, c.BC(), ReadRegister<X, y>(c));  // ED 71 writes no port
+      if constexpr (y != 6) Core::Bus::Out(c, c.BC(), ReadRegister<X, y>(c));  // ED 71 writes no port
     } else if constexpr (z == 2) {
       if constexpr (q == 0) XR::Set(c, SubtractWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));
       else XR::Set(c, AddWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));
     } else if constexpr (z == 3) {
-      const uint16_t address = FetchWord(c);
-      if constexpr (q == 0) WriteWord(c, address, ReadPair<X, p>(c));
-      else WritePair<X, p>(c, ReadWord(c, address));
+      const uint16_t address = FetchWord<Core>(c);
+      if constexpr (q == 0) WriteWord<Core>(c, address, ReadPair<X, p>(c));
+      else WritePair<X, p>(c, ReadWord<Core>(c, address));
     } else if constexpr (z == 4) {
       if constexpr (y == 0) {
         const TResultFlags negated = NegTable[c.A];
@@ -155,10 +161,10 @@ void EDPrefixed(TZ80Context& c) {
       }
     } else if constexpr (z == 5) {
       if constexpr (y == 1) {
-        c.PC = Pop(c);  // RETI
+        c.PC = Pop<Core>(c);  // RETI
       } else if constexpr (!Indexed || y == 0) {
         c.IFF1 = c.IFF2;  // RETN and, in the ED table only, its mirrors
-        c.PC = Pop(c);
+        c.PC = Pop<Core>(c);
       }
     } else if constexpr (z == 6) {
       constexpr uint16_t modes[4] = {IntMode0, IntModeUndocumented, IntMode1, IntMode2};
@@ -175,8 +181,8 @@ void EDPrefixed(TZ80Context& c) {
         else c.A = c.R;  // R as counted by this instruction's own fetches
         c.F = uint8_t((c.F & (Flag5 | FlagH | Flag3 | FlagN | FlagC)) | SignZeroFlags[c.A] | (c.IFF2 ? FlagPV : 0));
       } else if constexpr (y == 4 || y == 5) {
-        const uint16_t address = XR::OperandAddress(c);
-        const uint8_t value = Z80ReadByte(c, address);
+        const uint16_t address = OperandAddress<Core, X>(c);
+        const uint8_t value = ReadByte<Core>(c, address);
         const uint8_t oldA = c.A;
         // RRD turns the three nibbles right, RLD left; the high nibble of A stays.
         constexpr bool right = y == 4;
@@ -184,15 +190,15 @@ void EDPrefixed(TZ80Context& c) {
         const uint8_t written = right ? uint8_t((oldA & 0x0F) << 4 | value >> 4)
                                       : uint8_t((value & 0x0F) << 4 | (oldA & 0x0F));
         c.F = uint8_t((c.F & FlagC) | SignZeroParityFlags[c.A]);
-        Z80WriteByte(c, address, written);
+        WriteByte<Core>(c, address, written);
       }
     }
   } else if constexpr (x == 2 && y >= 4 && z <= 3) {
     constexpr bool Increment = (y & 1) == 0, Repeat = y >= 6;
-    if constexpr (z == 0) BlockTransfer<X, Increment, Repeat>(c);
-    else if constexpr (z == 1) BlockCompare<Increment, Repeat>(c);
-    else if constexpr (z == 2) BlockInput<Increment, Repeat>(c);
-    else BlockOutput<Indexed, Increment, Repeat>(c);
+    if constexpr (z == 0) BlockTransfer<Core, X, Increment, Repeat>(c);
+    else if constexpr (z == 1) BlockCompare<Core, Increment, Repeat>(c);
+    else if constexpr (z == 2) BlockInput<Core, Increment, Repeat>(c);
+    else BlockOutput<Core, Indexed, Increment, Repeat>(c);
   }
   // Every other opcode has no instruction: it costs its T-states and nothing else.
 }

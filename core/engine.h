@@ -1,5 +1,10 @@
 // The core's internals shared by the engine and the prefix groups: the bus
-// operations, the refresh rule, the dispatch routines and the handler tables.
+// operations, the refresh rule, the handler tables and the dispatch step.
+//
+// Every handler, dispatch step and table is a template over a core instance,
+// TCoreOn<Bus, Timing>: the bus it reaches memory and ports through and the
+// timing it counts, both fixed at compile time. One description of each group
+// produces every instance; the general core is the hook bus with either timing.
 #pragma once
 
 #include <array>
@@ -17,54 +22,10 @@ using TIndexBitHandler = void (*)(TZ80Context& c, uint16_t displacement);
 using THandlerTable = std::array<THandler, 256>;
 using TIndexBitHandlerTable = std::array<TIndexBitHandler, 256>;
 
-extern const THandlerTable HandlersMain;
-extern const THandlerTable HandlersCB;
-extern const THandlerTable HandlersED;
-extern const THandlerTable HandlersDD;
-extern const THandlerTable HandlersFD;
-extern const THandlerTable HandlersDDED;
-extern const THandlerTable HandlersFDED;
-extern const TIndexBitHandlerTable HandlersDDCB;
-extern const TIndexBitHandlerTable HandlersFDCB;
-
-// Builds a 256-entry table at compile time, one handler per opcode taken from
-// Entries::Entry<Op>().
-template <typename Entries, std::size_t... Op>
-constexpr auto MakeHandlerTable(std::index_sequence<Op...>) {
-  return std::array{Entries::template Entry<Op>()...};
-}
-
-template <typename Entries>
-constexpr auto MakeHandlerTable() {
-  return MakeHandlerTable<Entries>(std::make_index_sequence<256>{});
-}
-
-void Z80ExecuteCB(TZ80Context& c);
-void Z80ExecuteED(TZ80Context& c);
-void Z80ExecuteDD(TZ80Context& c);
-void Z80ExecuteFD(TZ80Context& c);
-void Z80ExecuteDDCB(TZ80Context& c);
-void Z80ExecuteFDCB(TZ80Context& c);
-void Z80ExecuteDDED(TZ80Context& c);
-void Z80ExecuteFDED(TZ80Context& c);
-
-void Z80AcceptInterrupt(TZ80Context& c);
-
-// A frame may make only a bounded number of steps (see Z80RunFrame). Every byte
-// that continues a prefix chain (DD/FD after DD/FD, ED after an ED group) takes
-// one step from the frame's allowance; false means the allowance is spent and
-// the chain must end here, leaving PC on the next byte.
-bool Z80TakeChainStep();
-// The unprefixed opcodes whose instructions can take chain steps: the prefixes
-// DD, ED and FD, and EI, which runs the next instruction at once.
-constexpr bool MayTakeChainSteps(uint8_t op) { return op == 0xDD || op == 0xED || op == 0xFD || op == 0xFB; }
-// Grants the allowance of one frame of c; Z80RunFrame does this at every start.
-void Z80ResetFrameAllowance(const TZ80Context& c);
-
-// --- Bus operations: every memory and port access of every instruction. ---
-// They and the dispatch step are forced inline: the compiler's own budget
-// leaves them out of line in the larger handlers, and a call per access costs
-// about as much as the access.
+// --- Bus operations of the general core: every memory and port access goes
+// through the context's hooks. They and the dispatch step are forced inline:
+// the compiler's own budget leaves them out of line in the larger handlers,
+// and a call per access costs about as much as the access.
 
 [[gnu::always_inline]] inline uint8_t Z80ReadByte(TZ80Context& c, uint16_t address) {
   // DirectReadLimit + 1 wraps to 0 for 0xFFFF, which switches direct reads off.
@@ -80,37 +41,147 @@ void Z80ResetFrameAllowance(const TZ80Context& c);
 
 [[gnu::always_inline]] inline void Z80PortOut(TZ80Context& c, uint16_t port, uint8_t value) { c.PortOutHook(value, port); }
 
-[[gnu::always_inline]] inline uint8_t FetchByte(TZ80Context& c) { return Z80ReadByte(c, c.PC++); }
+// The bus of the general core.
+struct THookBus {
+  [[gnu::always_inline]] static uint8_t Read(TZ80Context& c, uint16_t address) { return Z80ReadByte(c, address); }
+  [[gnu::always_inline]] static void Write(TZ80Context& c, uint16_t address, uint8_t value) {
+    Z80WriteByte(c, address, value);
+  }
+  [[gnu::always_inline]] static uint8_t In(TZ80Context& c, uint16_t port) { return Z80PortIn(c, port); }
+  [[gnu::always_inline]] static void Out(TZ80Context& c, uint16_t port, uint8_t value) { Z80PortOut(c, port, value); }
+};
 
+// One instance of the core: a bus type with static Read, Write, In and Out,
+// and a TTiming.
+template <typename BusType, typename TimingType>
+struct TCoreOn {
+  using Bus = BusType;
+  using Timing = TimingType;
+};
+
+// The general core in each timing; the first is what the tables HandlersMain
+// and the others name.
+using TSpecifiedCore = TCoreOn<THookBus, TSpecifiedTiming>;
+using TManualCore = TCoreOn<THookBus, TManualTiming>;
+
+// The nine handler tables of one core instance, defined in handler_tables.h.
+template <typename Core>
+struct THandlers {
+  static const THandlerTable Main, CB, ED, DD, FD, DDED, FDED;
+  static const TIndexBitHandlerTable DDCB, FDCB;
+};
+
+// The general core's tables are built once, in the core's own sources.
+extern template struct THandlers<TSpecifiedCore>;
+extern template struct THandlers<TManualCore>;
+
+inline constexpr const THandlerTable& HandlersMain = THandlers<TSpecifiedCore>::Main;
+inline constexpr const THandlerTable& HandlersCB = THandlers<TSpecifiedCore>::CB;
+inline constexpr const THandlerTable& HandlersED = THandlers<TSpecifiedCore>::ED;
+inline constexpr const THandlerTable& HandlersDD = THandlers<TSpecifiedCore>::DD;
+inline constexpr const THandlerTable& HandlersFD = THandlers<TSpecifiedCore>::FD;
+inline constexpr const THandlerTable& HandlersDDED = THandlers<TSpecifiedCore>::DDED;
+inline constexpr const THandlerTable& HandlersFDED = THandlers<TSpecifiedCore>::FDED;
+inline constexpr const TIndexBitHandlerTable& HandlersDDCB = THandlers<TSpecifiedCore>::DDCB;
+inline constexpr const TIndexBitHandlerTable& HandlersFDCB = THandlers<TSpecifiedCore>::FDCB;
+
+// Builds a 256-entry table at compile time, one handler per opcode taken from
+// Entries::Entry<Op>().
+template <typename Entries, std::size_t... Op>
+constexpr auto MakeHandlerTable(std::index_sequence<Op...>) {
+  return std::array{Entries::template Entry<Op>()...};
+}
+
+template <typename Entries>
+constexpr auto MakeHandlerTable() {
+  return MakeHandlerTable<Entries>(std::make_index_sequence<256>{});
+}
+
+// Bounded work per frame. Every instruction costs either 0 T-states or at least
+// 4, so a frame of costing instructions makes at most FrameLength / 4 + 1 steps.
+// A frame therefore stops after FrameLength + ExtraFrameSteps steps, counting each
+// instruction started by the frame loop and each byte that continues a prefix
+// chain, whether or not Cycles has reached FrameLength. The allowance lies far
+// above anything a program of costing instructions can use, and it is what makes
+// loops of 0 T-state instructions (DD 18 FD), and an address space full of
+// prefix bytes with PC wrapping, end their frame after bounded host work.
+inline constexpr uint64_t ExtraFrameSteps = 65536;
+
+// The steps left to the frame being run.
+inline uint64_t FrameStepsLeft = 0;
+
+// Every byte that continues a prefix chain (DD/FD after DD/FD, ED after an ED
+// group) takes one step from the frame's allowance; false means the allowance
+// is spent and the chain must end here, leaving PC on the next byte.
+inline bool Z80TakeChainStep() {
+  if (FrameStepsLeft == 0) return false;
+  --FrameStepsLeft;
+  return true;
+}
+
+// The unprefixed opcodes whose instructions can take chain steps: the prefixes
+// DD, ED and FD, and EI, which runs the next instruction at once.
+constexpr bool MayTakeChainSteps(uint8_t op) { return op == 0xDD || op == 0xED || op == 0xFD || op == 0xFB; }
+
+// Grants the allowance of one frame of c; every frame start does this.
+inline void Z80ResetFrameAllowance(const TZ80Context& c) { FrameStepsLeft = uint64_t(c.FrameLength) + ExtraFrameSteps; }
+
+// --- Composite accesses over a core instance's bus. ---
+
+template <typename Core>
+[[gnu::always_inline]] inline uint8_t ReadByte(TZ80Context& c, uint16_t address) {
+  return Core::Bus::Read(c, address);
+}
+
+template <typename Core>
+[[gnu::always_inline]] inline void WriteByte(TZ80Context& c, uint16_t address, uint8_t value) {
+  Core::Bus::Write(c, address, value);
+}
+
+template <typename Core>
+[[gnu::always_inline]] inline uint8_t FetchByte(TZ80Context& c) { return ReadByte<Core>(c, c.PC++); }
+
+template <typename Core>
 [[gnu::always_inline]] inline uint16_t FetchWord(TZ80Context& c) {
-  uint8_t low = FetchByte(c);
-  return uint16_t(FetchByte(c) << 8 | low);
+  uint8_t low = FetchByte<Core>(c);
+  return uint16_t(FetchByte<Core>(c) << 8 | low);
 }
 
 // JR and DJNZ: the displacement is fetched, then added to the PC after it.
+template <typename Core>
 [[gnu::always_inline]] inline void JumpRelative(TZ80Context& c) {
-  const int8_t displacement = int8_t(FetchByte(c));
+  const int8_t displacement = int8_t(FetchByte<Core>(c));
   c.PC = uint16_t(c.PC + displacement);
 }
 
+template <typename Core>
 [[gnu::always_inline]] inline uint16_t ReadWord(TZ80Context& c, uint16_t address) {
-  uint8_t low = Z80ReadByte(c, address);
-  return uint16_t(Z80ReadByte(c, uint16_t(address + 1)) << 8 | low);
+  uint8_t low = ReadByte<Core>(c, address);
+  return uint16_t(ReadByte<Core>(c, uint16_t(address + 1)) << 8 | low);
 }
 
+template <typename Core>
 [[gnu::always_inline]] inline void WriteWord(TZ80Context& c, uint16_t address, uint16_t value) {
-  Z80WriteByte(c, address, uint8_t(value));
-  Z80WriteByte(c, uint16_t(address + 1), uint8_t(value >> 8));
+  WriteByte<Core>(c, address, uint8_t(value));
+  WriteByte<Core>(c, uint16_t(address + 1), uint8_t(value >> 8));
 }
 
+template <typename Core>
 [[gnu::always_inline]] inline void Push(TZ80Context& c, uint16_t value) {
-  Z80WriteByte(c, --c.SP, uint8_t(value >> 8));
-  Z80WriteByte(c, --c.SP, uint8_t(value));
+  WriteByte<Core>(c, --c.SP, uint8_t(value >> 8));
+  WriteByte<Core>(c, --c.SP, uint8_t(value));
 }
 
+template <typename Core>
 [[gnu::always_inline]] inline uint16_t Pop(TZ80Context& c) {
-  uint8_t low = Z80ReadByte(c, c.SP++);
-  return uint16_t(Z80ReadByte(c, c.SP++) << 8 | low);
+  uint8_t low = ReadByte<Core>(c, c.SP++);
+  return uint16_t(ReadByte<Core>(c, c.SP++) << 8 | low);
+}
+
+// Adds one of the timing's extras; in a timing where it is 0 nothing is left.
+template <typename Core>
+[[gnu::always_inline]] inline void ChargeExtra(TZ80Context& c, TTimingExtra extra) {
+  c.Cycles += Core::Timing::Extra(extra);
 }
 
 // The refresh rule: the low seven bits of R count, bit 7 keeps its value.
@@ -119,10 +190,52 @@ void Z80ResetFrameAllowance(const TZ80Context& c);
 
 // --- The unprefixed dispatch step. ---
 
+template <typename Core>
 [[gnu::always_inline]] inline void Z80ExecuteOpcode(TZ80Context& c, uint8_t op) {
-  c.Cycles += CyclesMain[op];
+  c.Cycles += Core::Timing::Main[op];
   IncrementR(c);
-  HandlersMain[op](c);
+  THandlers<Core>::Main[op](c);
 }
 
-[[gnu::always_inline]] inline void Z80Step(TZ80Context& c) { Z80ExecuteOpcode(c, FetchByte(c)); }
+template <typename Core>
+[[gnu::always_inline]] inline void Z80Step(TZ80Context& c) {
+  Z80ExecuteOpcode<Core>(c, FetchByte<Core>(c));
+}
+
+// Accepts a pending non-maskable or maskable interrupt, if any: at the end of
+// every frame, and after the instruction that a DD/FD EI runs.
+template <typename Core>
+void Z80AcceptInterrupt(TZ80Context& c) {
+  if (c.IntAccepted == 1 && c.NmiRequest == 0) return;
+  if (c.NmiRequest == 0 && c.IFF1 == 0 && c.IFF2 == 0) return;
+  c.IFF1 = c.IFF2 = 0;
+  if (c.Halted == 1) {
+    ++c.PC;
+    c.Halted = 0;
+    IncrementR(c);
+  }
+  if (c.NmiRequest != 0) {
+    c.NmiRequest = 0;
+    ChargeExtra<Core>(c, NmiAcceptance);
+    Push<Core>(c, c.PC);
+    c.PC = c.NmiVector;
+    return;
+  }
+  c.IntAccepted = 1;
+  switch (c.IntMode & 0xFF) {
+    case IntMode0:
+      ChargeExtra<Core>(c, Mode0Acceptance);
+      Z80ExecuteOpcode<Core>(c, c.IntBusByte);
+      break;
+    case IntMode2:
+      ChargeExtra<Core>(c, Mode2Acceptance);
+      Push<Core>(c, c.PC);
+      c.PC = ReadWord<Core>(c, uint16_t(c.I << 8 | c.IntBusByte));
+      break;
+    default:
+      ChargeExtra<Core>(c, Mode1Acceptance);
+      Push<Core>(c, c.PC);
+      c.PC = 0x0038;
+      break;
+  }
+}

@@ -11,6 +11,16 @@
 
 enum class TIndex { HL, IX, IY };
 
+// The dispatch steps of the prefix groups (handler_tables.h).
+template <typename Core> void Z80ExecuteCB(TZ80Context& c);
+template <typename Core> void Z80ExecuteED(TZ80Context& c);
+template <typename Core> void Z80ExecuteDD(TZ80Context& c);
+template <typename Core> void Z80ExecuteFD(TZ80Context& c);
+template <typename Core> void Z80ExecuteDDCB(TZ80Context& c);
+template <typename Core> void Z80ExecuteFDCB(TZ80Context& c);
+template <typename Core> void Z80ExecuteDDED(TZ80Context& c);
+template <typename Core> void Z80ExecuteFDED(TZ80Context& c);
+
 template <TIndex X>
 struct TIndexRegister {
   static uint16_t Get(const TZ80Context& c) {
@@ -23,12 +33,14 @@ struct TIndexRegister {
     else if constexpr (X == TIndex::IX) c.IX = value;
     else c.IY = value;
   }
-  // The address of the memory operand: HL, or X plus a displacement fetched now.
-  static uint16_t OperandAddress(TZ80Context& c) {
-    if constexpr (X == TIndex::HL) return c.HL();
-    else return uint16_t(Get(c) + int8_t(FetchByte(c)));
-  }
 };
+
+// The address of the memory operand: HL, or X plus a displacement fetched now.
+template <typename Core, TIndex X>
+inline uint16_t OperandAddress(TZ80Context& c) {
+  if constexpr (X == TIndex::HL) return c.HL();
+  else return uint16_t(TIndexRegister<X>::Get(c) + int8_t(FetchByte<Core>(c)));
+}
 
 // Register codes 0-7 except 6 (memory): B, C, D, E, H or XH, L or XL, A.
 template <TIndex X, unsigned Code>
@@ -58,9 +70,9 @@ inline void WriteRegister(TZ80Context& c, uint8_t value) {
 }
 
 // An 8-bit operand by register code, code 6 being the memory operand.
-template <TIndex X, unsigned Code>
+template <typename Core, TIndex X, unsigned Code>
 inline uint8_t ReadOperand(TZ80Context& c) {
-  if constexpr (Code == 6) return Z80ReadByte(c, TIndexRegister<X>::OperandAddress(c));
+  if constexpr (Code == 6) return ReadByte<Core>(c, OperandAddress<Core, X>(c));
   else return ReadRegister<X, Code>(c);
 }
 
@@ -94,7 +106,7 @@ inline bool Condition(const TZ80Context& c) {
 // EI with interrupts disabled enables them and runs the next instruction at
 // once, so that instruction always runs before an interrupt can be accepted.
 // The DD/FD form then offers the interrupts at once.
-template <bool OfferInterrupt>
+template <typename Core, bool OfferInterrupt>
 inline void EnableInterrupts(TZ80Context& c) {
   if (c.IFF1 != 0) {
     c.IFF2 = 1;
@@ -102,11 +114,11 @@ inline void EnableInterrupts(TZ80Context& c) {
   }
   c.IFF1 = c.IFF2 = 1;
   ++c.R;  // EI counts R as a whole byte, bit 7 included
-  Z80Step(c);
-  if constexpr (OfferInterrupt) Z80AcceptInterrupt(c);
+  Z80Step<Core>(c);
+  if constexpr (OfferInterrupt) Z80AcceptInterrupt<Core>(c);
 }
 
-template <TIndex X, unsigned Op>
+template <typename Core, TIndex X, unsigned Op>
 void Unprefixed(TZ80Context& c) {
   using XR = TIndexRegister<X>;
   constexpr bool Indexed = X != TIndex::HL;
@@ -121,46 +133,54 @@ void Unprefixed(TZ80Context& c) {
         c.SetAF(c.AltAF);
         c.AltAF = af;
       } else if constexpr (y == 2) {
-        if (--c.B != 0) JumpRelative(c);
-        else ++c.PC;  // the displacement is skipped, not read
+        if (--c.B != 0) {
+          ChargeExtra<Core>(c, DjnzJumps);
+          JumpRelative<Core>(c);
+        } else {
+          ++c.PC;  // the displacement is skipped, not read
+        }
       } else if constexpr (y == 3) {
-        JumpRelative(c);
+        JumpRelative<Core>(c);
       } else {
-        if (Condition<y - 4>(c)) JumpRelative(c);
-        else ++c.PC;
+        if (Condition<y - 4>(c)) {
+          ChargeExtra<Core>(c, RelativeJumpTaken);
+          JumpRelative<Core>(c);
+        } else {
+          ++c.PC;
+        }
       }
     } else if constexpr (z == 1) {
-      if constexpr (q == 0) WritePair<X, p>(c, FetchWord(c));
+      if constexpr (q == 0) WritePair<X, p>(c, FetchWord<Core>(c));
       else XR::Set(c, Add16(c, XR::Get(c), ReadPair<X, p>(c)));
     } else if constexpr (z == 2) {
       if constexpr (q == 0) {
-        if constexpr (p == 0) Z80WriteByte(c, c.BC(), c.A);
-        else if constexpr (p == 1) Z80WriteByte(c, c.DE(), c.A);
-        else if constexpr (p == 2) WriteWord(c, FetchWord(c), XR::Get(c));
-        else Z80WriteByte(c, FetchWord(c), c.A);
+        if constexpr (p == 0) WriteByte<Core>(c, c.BC(), c.A);
+        else if constexpr (p == 1) WriteByte<Core>(c, c.DE(), c.A);
+        else if constexpr (p == 2) WriteWord<Core>(c, FetchWord<Core>(c), XR::Get(c));
+        else WriteByte<Core>(c, FetchWord<Core>(c), c.A);
       } else {
-        if constexpr (p == 0) c.A = Z80ReadByte(c, c.BC());
-        else if constexpr (p == 1) c.A = Z80ReadByte(c, c.DE());
-        else if constexpr (p == 2) XR::Set(c, ReadWord(c, FetchWord(c)));
-        else c.A = Z80ReadByte(c, FetchWord(c));
+        if constexpr (p == 0) c.A = ReadByte<Core>(c, c.BC());
+        else if constexpr (p == 1) c.A = ReadByte<Core>(c, c.DE());
+        else if constexpr (p == 2) XR::Set(c, ReadWord<Core>(c, FetchWord<Core>(c)));
+        else c.A = ReadByte<Core>(c, FetchWord<Core>(c));
       }
     } else if constexpr (z == 3) {
       WritePair<X, p>(c, uint16_t(ReadPair<X, p>(c) + (q == 0 ? 1 : -1)));
     } else if constexpr (z == 4 || z == 5) {
       if constexpr (y == 6) {
-        const uint16_t address = XR::OperandAddress(c);
-        const uint8_t value = Z80ReadByte(c, address);
-        Z80WriteByte(c, address, z == 4 ? Increment8(c, value) : Decrement8(c, value));
+        const uint16_t address = OperandAddress<Core, X>(c);
+        const uint8_t value = ReadByte<Core>(c, address);
+        WriteByte<Core>(c, address, z == 4 ? Increment8(c, value) : Decrement8(c, value));
       } else {
         const uint8_t value = ReadRegister<X, y>(c);
         WriteRegister<X, y>(c, z == 4 ? Increment8(c, value) : Decrement8(c, value));
       }
     } else if constexpr (z == 6) {
       if constexpr (y == 6) {
-        const uint16_t address = XR::OperandAddress(c);  // the displacement comes before n
-        Z80WriteByte(c, address, FetchByte(c));
+        const uint16_t address = OperandAddress<Core, X>(c);  // the displacement comes before n
+        WriteByte<Core>(c, address, FetchByte<Core>(c));
       } else {
-        WriteRegister<X, y>(c, FetchByte(c));
+        WriteRegister<X, y>(c, FetchByte<Core>(c));
       }
     } else {
       constexpr uint8_t kept = FlagS | FlagZ | Flag5 | Flag3 | FlagPV;
@@ -198,21 +218,24 @@ void Unprefixed(TZ80Context& c) {
       if constexpr (!Indexed) DecrementR(c);  // each repeated pass leaves R unchanged
     } else if constexpr (z == 6) {
       // LD r,(X+d) loads H and L themselves, never the halves of X.
-      WriteRegister<TIndex::HL, y>(c, Z80ReadByte(c, XR::OperandAddress(c)));
+      WriteRegister<TIndex::HL, y>(c, ReadByte<Core>(c, OperandAddress<Core, X>(c)));
     } else if constexpr (y == 6) {
-      const uint16_t address = XR::OperandAddress(c);
-      Z80WriteByte(c, address, ReadRegister<TIndex::HL, z>(c));
+      const uint16_t address = OperandAddress<Core, X>(c);
+      WriteByte<Core>(c, address, ReadRegister<TIndex::HL, z>(c));
     } else {
       WriteRegister<X, y>(c, ReadRegister<X, z>(c));
     }
   } else if constexpr (x == 2) {
-    Accumulate<y>(c, ReadOperand<X, z>(c));
+    Accumulate<y>(c, ReadOperand<Core, X, z>(c));
   } else {
     if constexpr (z == 0) {
-      if (Condition<y>(c)) c.PC = Pop(c);
+      if (Condition<y>(c)) {
+        ChargeExtra<Core>(c, ReturnTaken);
+        c.PC = Pop<Core>(c);
+      }
     } else if constexpr (z == 1) {
-      if constexpr (q == 0) WritePair<X, p, true>(c, Pop(c));
-      else if constexpr (p == 0) c.PC = Pop(c);
+      if constexpr (q == 0) WritePair<X, p, true>(c, Pop<Core>(c));
+      else if constexpr (p == 0) c.PC = Pop<Core>(c);
       else if constexpr (p == 1) {
         const uint16_t bc = c.BC(), de = c.DE(), hl = c.HL();
         c.SetBC(c.AltBC);
@@ -224,23 +247,23 @@ void Unprefixed(TZ80Context& c) {
       } else if constexpr (p == 2) c.PC = XR::Get(c);
       else c.SP = XR::Get(c);
     } else if constexpr (z == 2) {
-      if (Condition<y>(c)) c.PC = FetchWord(c);
+      if (Condition<y>(c)) c.PC = FetchWord<Core>(c);
       else c.PC = uint16_t(c.PC + 2);  // the operand is skipped, not read
     } else if constexpr (z == 3) {
       if constexpr (y == 0) {
-        c.PC = FetchWord(c);
+        c.PC = FetchWord<Core>(c);
       } else if constexpr (y == 1) {
         static_assert(y != 1, "CB leads to its group: the table holds that group's dispatch step");
       } else if constexpr (y == 2) {
-        const uint8_t n = FetchByte(c);
-        Z80PortOut(c, uint16_t(c.A << 8 | n), c.A);
+        const uint8_t n = FetchByte<Core>(c);
+        Core::Bus::Out(c, uint16_t(c.A << 8 | n), c.A);
       } else if constexpr (y == 3) {
-        const uint8_t n = FetchByte(c);
-        c.A = Z80PortIn(c, uint16_t(c.A << 8 | n));
+        const uint8_t n = FetchByte<Core>(c);
+        c.A = Core::Bus::In(c, uint16_t(c.A << 8 | n));
       } else if constexpr (y == 4) {
         const uint16_t old = XR::Get(c);
-        XR::Set(c, ReadWord(c, c.SP));
-        WriteWord(c, c.SP, old);
+        XR::Set(c, ReadWord<Core>(c, c.SP));
+        WriteWord<Core>(c, c.SP, old);
       } else if constexpr (y == 5) {
         const uint16_t de = c.DE();
         c.SetDE(XR::Get(c));
@@ -248,29 +271,30 @@ void Unprefixed(TZ80Context& c) {
       } else if constexpr (y == 6) {
         c.IFF1 = c.IFF2 = 0;
       } else {
-        EnableInterrupts<Indexed>(c);
+        EnableInterrupts<Core, Indexed>(c);
       }
     } else if constexpr (z == 4) {
       if (Condition<y>(c)) {
-        const uint16_t target = FetchWord(c);
-        Push(c, c.PC);
+        ChargeExtra<Core>(c, CallTaken);
+        const uint16_t target = FetchWord<Core>(c);
+        Push<Core>(c, c.PC);
         c.PC = target;
       } else {
         c.PC = uint16_t(c.PC + 2);
       }
     } else if constexpr (z == 5) {
-      if constexpr (q == 0) Push(c, ReadPair<X, p, true>(c));
+      if constexpr (q == 0) Push<Core>(c, ReadPair<X, p, true>(c));
       else if constexpr (p == 0) {
-        const uint16_t target = FetchWord(c);
-        Push(c, c.PC);
+        const uint16_t target = FetchWord<Core>(c);
+        Push<Core>(c, c.PC);
         c.PC = target;
       } else {
         static_assert(p == 0, "DD, ED and FD lead to their groups: the table holds that group's dispatch step");
       }
     } else if constexpr (z == 6) {
-      Accumulate<y>(c, FetchByte(c));
+      Accumulate<y>(c, FetchByte<Core>(c));
     } else {
-      Push(c, c.PC);
+      Push<Core>(c, c.PC);
       c.PC = uint16_t(y * 8);
     }
   }
@@ -279,21 +303,21 @@ void Unprefixed(TZ80Context& c) {
 // The entry for Op in the table of X. A prefix that leads to another group has
 // that group's dispatch step as its entry, so the step is called at once. DD and
 // FD after DD or FD are the index group's own (see index_group.cpp).
-template <TIndex X, unsigned Op>
+template <typename Core, TIndex X, unsigned Op>
 constexpr THandler UnprefixedEntry() {
   if constexpr (Op == 0xCB) {
-    if constexpr (X == TIndex::HL) return &Z80ExecuteCB;
-    else if constexpr (X == TIndex::IX) return &Z80ExecuteDDCB;
-    else return &Z80ExecuteFDCB;
+    if constexpr (X == TIndex::HL) return &Z80ExecuteCB<Core>;
+    else if constexpr (X == TIndex::IX) return &Z80ExecuteDDCB<Core>;
+    else return &Z80ExecuteFDCB<Core>;
   } else if constexpr (Op == 0xED) {
-    if constexpr (X == TIndex::HL) return &Z80ExecuteED;
-    else if constexpr (X == TIndex::IX) return &Z80ExecuteDDED;
-    else return &Z80ExecuteFDED;
+    if constexpr (X == TIndex::HL) return &Z80ExecuteED<Core>;
+    else if constexpr (X == TIndex::IX) return &Z80ExecuteDDED<Core>;
+    else return &Z80ExecuteFDED<Core>;
   } else if constexpr (X == TIndex::HL && Op == 0xDD) {
-    return &Z80ExecuteDD;
+    return &Z80ExecuteDD<Core>;
   } else if constexpr (X == TIndex::HL && Op == 0xFD) {
-    return &Z80ExecuteFD;
+    return &Z80ExecuteFD<Core>;
   } else {
-    return &Unprefixed<X, Op>;
+    return &Unprefixed<Core, X, Op>;
   }
 }

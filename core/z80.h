@@ -57,6 +57,10 @@ struct TZ80Context {
   uint16_t NmiRequest;
   uint8_t IntBusByte;   // what the interrupting device puts on the data bus
   uint8_t IntAccepted;  // set by the core on a maskable interrupt, cleared by the machine
+  // 0 (a cleared context): the machine's own T-state figures. Non-zero: the
+  // Zilog Z80 CPU User Manual's, with the T-states of a condition that holds
+  // and of accepting an interrupt (cycles.h). Looked at once per frame.
+  uint8_t ManualTiming;
 
   uint16_t AF() const { return uint16_t(A * 256 + F); }
   uint16_t BC() const { return uint16_t(B * 256 + C); }

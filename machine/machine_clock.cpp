@@ -5,10 +5,12 @@
 namespace {
 
 uint64_t FramesRun = 0;
+bool ManualTiming = false;
 
 }  // namespace
 
 void RunSpectrumFrame() {
+  SpectrumProcessor().ManualTiming = ManualTiming;
   Z80RunFrame(SpectrumContextNumber);
   ++FramesRun;
 }
@@ -26,3 +28,7 @@ bool RunSpectrumFrameUntil(uint16_t address) {
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }
 
 uint64_t MachineTime() { return FrameStartTime() + SpectrumProcessor().Cycles; }
+
+void SetManualTiming(bool manual) { ManualTiming = manual; }
+
+bool ManualTimingChosen() { return ManualTiming; }

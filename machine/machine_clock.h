@@ -15,6 +15,14 @@ void RunSpectrumFrame();
 // nothing.
 bool RunSpectrumFrameUntil(uint16_t address);
 
+// The processor's timing: false (the default) counts the machine's own
+// T-state figures, true the Zilog manual's, with which sound keeps its pitch,
+// tape loaders their speed and unpaced programs the speed of a real Spectrum.
+// The choice takes effect from the next frame on and holds across resets and
+// snapshot loads; a saved snapshot does not record it.
+void SetManualTiming(bool manual);
+bool ManualTimingChosen();
+
 // T-states since the program started: frames counted by RunSpectrumFrame times
 // the frame length, plus the Cycles of the frame in progress. It never goes
 // back, across a reset or a snapshot load included.

@@ -153,8 +153,9 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--report", [&](const std::string& v) { o.Report = v; }},
       {"--until-pc", [&](const std::string& v) { o.UntilPc = Address("--until-pc", v); }},
   };
-  const std::map<std::string, bool*> flags = {{"--help", &o.Help},     {"-h", &o.Help},         {"--version", &o.Version},
-                                              {"--text", &o.Text},     {"--border", &o.Border}, {"--registers", &o.Registers}};
+  const std::map<std::string, bool*> flags = {
+      {"--help", &o.Help},     {"-h", &o.Help},         {"--version", &o.Version},          {"--text", &o.Text},
+      {"--border", &o.Border}, {"--registers", &o.Registers}, {"--manual-timing", &o.ManualTiming}};
 
   std::set<std::string> given;
   bool optionsEnded = false;
@@ -257,6 +258,9 @@ Input:
                        snapshot is loaded, before the first frame (repeatable;
                        the ROM, 0x0000-0x3FFF, is refused). Without a snapshot
                        the ROM's start-up clears RAM again.
+  --manual-timing      counts the Z80's T-states as the Zilog manual gives them,
+                       as a real Spectrum does: sound at its pitch, tape loaders
+                       at their speed (default: the emulator's own figures)
 
 How the run ends:
   after its frames; or
@@ -264,8 +268,8 @@ How the run ends:
                        byte written is the exit status
   --until-pc ADDR      when the processor is about to execute the instruction
                        at ADDR, with status 0 (checked at every instruction)
-  and at a HALT that can never continue (interrupts disabled: IFF1 clear),
-  with status 0.
+  and at a HALT that can never continue (interrupts disabled: IFF1 and IFF2
+  clear; the machine has no NMI), with status 0.
 Frames are counted from 0, the first frame after loading. Each of these stops
 is a note on standard error that names the frame, such as
   spectrum48k-run: frame 3: OUT 0x7F,1 ended the run with status 1

@@ -60,6 +60,7 @@ struct TRunOptions {
   bool Registers = false;
   std::optional<std::string> Report;
   std::optional<uint16_t> UntilPc;
+  bool ManualTiming = false;
 };
 
 // An output file of the run: the option that asks for it and its path.

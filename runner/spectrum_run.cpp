@@ -185,6 +185,7 @@ int RunSpectrum(const TRunOptions& o) {
   } catch (const EInOutError& error) {
     throw BadInput(o.Rom, std::string("cannot be read: ") + error.what());
   }
+  SetManualTiming(o.ManualTiming);
   Watch = TRunWatch{};
   InstallWatch();
   if (snapshot) {

@@ -12,6 +12,7 @@
 #include "error_box.h"
 #include "form_font.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "program_icon.h"
 #include "snapshot.h"
 
@@ -39,6 +40,10 @@ TForm1::TForm1(QWidget* parent)
   Hardware1 = MainMenu1->addMenu(QStringLiteral("&Hardware"));
   Reset1 = Hardware1->addAction(QStringLiteral("Reset"), this, &TForm1::Reset1Click);
   Reset1->setShortcut(QKeySequence(Qt::Key_F12));
+  Z80ManualTiming1 = Hardware1->addAction(QStringLiteral("Z80 manual timing"));
+  Z80ManualTiming1->setCheckable(true);
+  Z80ManualTiming1->setChecked(ManualTimingChosen());
+  connect(Z80ManualTiming1, &QAction::toggled, this, &TForm1::Z80ManualTiming1Click);
   Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
   About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
 
@@ -134,6 +139,8 @@ void TForm1::Exit1Click() {
 void TForm1::Reset1Click() {
   if (Running) ResetMachine();
 }
+
+void TForm1::Z80ManualTiming1Click(bool checked) { SetManualTiming(checked); }
 
 void TForm1::About1Click() {
   AboutBox->exec();

@@ -26,6 +26,7 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Hardware1;
   QAction* Reset1;
+  QAction* Z80ManualTiming1;
   QMenu* Help1;
   QAction* About1;
   TScreenView* Picture;
@@ -47,6 +48,7 @@ class TForm1 : public QMainWindow {
   void Loadsnapshot1Click();
   void Exit1Click();
   void Reset1Click();
+  void Z80ManualTiming1Click(bool checked);
   void About1Click();
 
  protected:

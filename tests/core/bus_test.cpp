@@ -34,18 +34,18 @@ TEST_F(Bus, DirectReadWindow) {
 TEST_F(Bus, WordsWrapAtTheTopOfTheAddressSpace) {
   Memory[0xFFFF] = 0x34;
   Memory[0x0000] = 0x12;
-  EXPECT_EQ(ReadWord(c, 0xFFFF), 0x1234);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, 0xFFFF), 0x1234);
   Accesses.clear();
-  WriteWord(c, 0xFFFF, 0xABCD);
+  WriteWord<TSpecifiedCore>(c, 0xFFFF, 0xABCD);
   EXPECT_EQ(Accesses, (std::vector<TBusAccess>{{TBusAccess::Write, 0xFFFF, 0xCD}, {TBusAccess::Write, 0x0000, 0xAB}}));
 }
 
 TEST_F(Bus, PushAtZeroWrapsAndWritesHighByteFirst) {
   c.SP = 0x0000;
-  Push(c, 0x1234);
+  Push<TSpecifiedCore>(c, 0x1234);
   EXPECT_EQ(Accesses, (std::vector<TBusAccess>{{TBusAccess::Write, 0xFFFF, 0x12}, {TBusAccess::Write, 0xFFFE, 0x34}}));
   EXPECT_EQ(c.SP, 0xFFFE);
-  EXPECT_EQ(Pop(c), 0x1234);
+  EXPECT_EQ(Pop<TSpecifiedCore>(c), 0x1234);
   EXPECT_EQ(c.SP, 0x0000);
 }
 

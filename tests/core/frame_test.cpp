@@ -70,7 +70,7 @@ TEST_F(Frame, InterruptWhileHaltedReturnsPastTheHalt) {
   Z80RunFrame(1);
   EXPECT_EQ(c.PC, 0x0038);
   EXPECT_EQ(c.Halted, 0);
-  EXPECT_EQ(ReadWord(c, 0xEFFE), 0x8001);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, 0xEFFE), 0x8001);
   EXPECT_EQ(c.R, 0x11);  // the acceptance counts one refresh for leaving the HALT
   EXPECT_EQ(c.IntAccepted, 1);
 }
@@ -106,7 +106,7 @@ TEST_F(Frame, EiAtTheFrameEndRunsTheNextInstructionBeforeTheInterrupt) {
   Z80RunFrame(1);
   EXPECT_EQ(c.Cycles, 16u);
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x9000);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x9000);
 }
 
 TEST_F(Frame, ModeTwoReadsTheVectorAtIAndTheBusByte) {
@@ -129,11 +129,11 @@ TEST_F(Frame, ModeTwoReadsTheVectorAtIAndTheBusByte) {
     Memory[t.Vector] = 0x34;
     Memory[uint16_t(t.Vector + 1)] = 0x12;
     Accesses.clear();
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(AccessesOf(TBusAccess::Read), (std::vector<TBusAccess>{{TBusAccess::Read, t.Vector, 0x34},
                                                                      {TBusAccess::Read, uint16_t(t.Vector + 1), 0x12}}));
     EXPECT_EQ(c.PC, 0x1234);
-    EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
     EXPECT_EQ(c.Cycles, 0u);
     Memory[t.Vector] = Memory[uint16_t(t.Vector + 1)] = 0;
   }
@@ -149,9 +149,9 @@ TEST_F(Frame, ModeOneAndUndocumentedModeJumpTo38WithoutCyclesOrRefresh) {
     c.PC = 0x8000;
     c.Cycles = 100;
     c.R = 5;
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(c.PC, 0x0038);
-    EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+    EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
     EXPECT_EQ(c.Cycles, 100u);
     EXPECT_EQ(c.R, 5);
     EXPECT_EQ(c.IFF1 | c.IFF2, 0);
@@ -182,13 +182,13 @@ TEST_F(Frame, ModeZeroExecutesTheBusByteAsAnOpcode) {
     c.R = 0;
     c.A = 0;
     Load(0x8000, {0xA5, 0x5A});
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(c.PC, t.PC);
     EXPECT_EQ(c.Cycles, t.Cycles);
     EXPECT_EQ(c.R, 1);
     EXPECT_EQ(c.SP, t.Pushed ? 0xEFFE : 0xF000);
     if (t.Pushed) {
-      EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+      EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
     }
     EXPECT_EQ(c.A, t.BusByte == 0x3E ? 0xA5 : 0x00);
     EXPECT_EQ(c.IntAccepted, 1);
@@ -206,7 +206,7 @@ TEST_F(Frame, MaskableInterruptOnlyWhenTheFlipFlopsAllowIt) {
     c.PC = 0x8000;
     c.Cycles = 0;
     Accesses.clear();
-    Z80AcceptInterrupt(c);
+    Z80AcceptInterrupt<TSpecifiedCore>(c);
     EXPECT_EQ(c.PC, 0x8000);
     EXPECT_EQ(c.SP, 0xF000);
     EXPECT_EQ(c.IntAccepted, 0);
@@ -221,17 +221,17 @@ TEST_F(Frame, AcceptedInterruptBlocksTheNextMaskableOneButNotAnNmi) {
   c.IntAccepted = 1;
   c.PC = 0x8000;
   c.SP = 0xF000;
-  Z80AcceptInterrupt(c);
+  Z80AcceptInterrupt<TSpecifiedCore>(c);
   EXPECT_EQ(c.PC, 0x8000);
   EXPECT_EQ(c.IFF1, 1);
 
   c.NmiRequest = 1;
   c.NmiVector = 0x1234;
-  Z80AcceptInterrupt(c);
+  Z80AcceptInterrupt<TSpecifiedCore>(c);
   EXPECT_EQ(c.PC, 0x1234);
   EXPECT_EQ(c.NmiRequest, 0);
   EXPECT_EQ(c.IFF1 | c.IFF2, 0);  // IFF2 does not keep the former IFF1
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
 }
 
 TEST_F(Frame, RetnAfterAnNmiLeavesInterruptsDisabled) {
@@ -241,7 +241,7 @@ TEST_F(Frame, RetnAfterAnNmiLeavesInterruptsDisabled) {
   c.SP = 0xF000;
   c.PC = 0x8000;
   Load(0x0066, {0xED, 0x45});  // RETN
-  Z80AcceptInterrupt(c);
+  Z80AcceptInterrupt<TSpecifiedCore>(c);
   Step();
   EXPECT_EQ(c.PC, 0x8000);
   EXPECT_EQ(c.IFF1, 0);
@@ -257,7 +257,7 @@ TEST_F(Frame, InterruptRefusedWhileDisabledWaitsForTheFrameEndAfterPlainEi) {
   c.FrameLength = 12;
   Z80RunFrame(1);  // EI NOP, NOP: only the frame end takes it
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 4);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 4);
 }
 
 TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
@@ -266,7 +266,7 @@ TEST_F(Frame, IndexedEiOffersTheInterruptRightAfterTheNextInstruction) {
   c.PC = 0x8000;
   Run({0xDD, Ei, Nop, Nop});
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8003);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8003);
   EXPECT_EQ(c.IntAccepted, 1);
   EXPECT_EQ(c.IFF1 | c.IFF2, 0);
 

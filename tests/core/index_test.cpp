@@ -98,13 +98,13 @@ TEST_F(Index, StackAndJumpForms) {
   c.SP = 0xF000;
   c.IX = 0x1234;
   EXPECT_EQ(Run({0xDD, 0xE5}), 15u);  // PUSH IX
-  EXPECT_EQ(ReadWord(c, 0xEFFE), 0x1234);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, 0xEFFE), 0x1234);
   EXPECT_EQ(Run({0xFD, 0xE1}), 14u);  // POP IY
   EXPECT_EQ(c.IY, 0x1234);
   Load(0xF000, {0x78, 0x56});
   EXPECT_EQ(Run({0xDD, 0xE3}), 23u);  // EX (SP),IX
   EXPECT_EQ(c.IX, 0x5678);
-  EXPECT_EQ(ReadWord(c, 0xF000), 0x1234);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, 0xF000), 0x1234);
   EXPECT_EQ(Run({0xDD, 0xF9}), 10u);  // LD SP,IX
   EXPECT_EQ(c.SP, 0x5678);
   EXPECT_EQ(Run({0xDD, 0xE9}), 8u);  // JP (IX)

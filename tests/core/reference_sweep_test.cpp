@@ -3,7 +3,8 @@
 // inputs that reach every flag path: carries and half-carries both ways,
 // overflow, zero, sign, parity, the conditions, the interrupt state. Every
 // register, the flags, every bus access (memory read and written, ports), PC,
-// SP, R and the T-states must agree.
+// SP, R and the T-states must agree, in the machine's timing and in the Zilog
+// manual's.
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -171,6 +172,7 @@ class ReferenceSweep : public Z80Fixture {
  protected:
   static inline std::array<uint8_t, 65536> ReferenceMemory{};
   static inline std::vector<TBusAccess> ReferenceAccesses;
+  bool ManualTiming = false;  // both processors count the manual's T-states
 
   void SetUp() override {
     Z80Fixture::SetUp();
@@ -233,6 +235,7 @@ class ReferenceSweep : public Z80Fixture {
     for (std::size_t i = 0; i < code.size(); ++i) poke(uint16_t(CodeAddress + i), code[i]);
 
     LoadInto(c, r);
+    c.ManualTiming = ManualTiming;
     c.WriteFloor = t.WriteFloor;
     PortSeed = t.PortSeed;
     Accesses.clear();
@@ -242,6 +245,7 @@ class ReferenceSweep : public Z80Fixture {
     TReferenceZ80 reference(ReferenceMemory, ReferenceAccesses, PortValueAt);
     reference.Registers = r;
     reference.WriteFloor = t.WriteFloor;
+    reference.ManualTiming = ManualTiming;
     ReferenceAccesses.clear();
     runReference(reference);
 
@@ -265,14 +269,16 @@ class ReferenceSweep : public Z80Fixture {
       if (!Sweep(group, prefix, uint8_t(op))) return;
     }
   }
+
+  // The interrupt offer at the end of a frame over every interrupt state: each
+  // flip-flop on its own (the machine may set them apart), IntAccepted, a
+  // pending NMI, HALT, each interrupt mode (with and without a high byte in
+  // IntMode) and bus bytes that are opcodes of every kind in IM 0 and vector
+  // low bytes in IM 2.
+  void SweepInterruptAcceptance();
 };
 
-// The interrupt offer at the end of a frame over every interrupt state: each
-// flip-flop on its own (the machine may set them apart), IntAccepted, a
-// pending NMI, HALT, each interrupt mode (with and without a high byte in
-// IntMode) and bus bytes that are opcodes of every kind in IM 0 and vector low
-// bytes in IM 2.
-TEST_F(ReferenceSweep, InterruptAcceptance) {
+void ReferenceSweep::SweepInterruptAcceptance() {
   const uint16_t modes[] = {0, 1, 2, 3, 0x100, 0x102, 0x103, 0xFF};
   const uint8_t busBytes[] = {0xFF, 0x00, 0xC7, 0xD7, 0x40, 0x3E, 0xC3, 0xCD, 0x76, 0xFB, 0xED, 0xDD, 0x81, 0xFE};
   TRandom random(77);
@@ -295,18 +301,42 @@ TEST_F(ReferenceSweep, InterruptAcceptance) {
         for (uint8_t& byte : t.Trailing) byte = random.Byte();
         TBytes code = {r.Halted ? uint8_t(0x76) : uint8_t(0x00), t.Operand};
         code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-        if (!RunCase(t, code, [&] { Z80AcceptInterrupt(c); }, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
+        const auto accept = [&] {
+          if (ManualTiming) Z80AcceptInterrupt<TManualCore>(c);
+          else Z80AcceptInterrupt<TSpecifiedCore>(c);
+        };
+        if (!RunCase(t, code, accept, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
                      std::string(r.NmiRequest ? "NMI" : "interrupt") + " offer in IntMode " + std::to_string(mode) +
                          (r.Halted ? ", halted" : "") + ", bus byte " + Instruction(TOpcodeGroup::Main, bus)))
           return;
       }
 }
 
+TEST_F(ReferenceSweep, InterruptAcceptance) { SweepInterruptAcceptance(); }
 TEST_F(ReferenceSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
 TEST_F(ReferenceSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
 TEST_F(ReferenceSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
 TEST_F(ReferenceSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
 TEST_F(ReferenceSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
 TEST_F(ReferenceSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+
+// The same sweeps with both processors on the manual's timing: every opcode
+// of these groups, its condition holding and failing over the cases' flags
+// and counts, and every interrupt acceptance.
+class ManualTimingSweep : public ReferenceSweep {
+ protected:
+  void SetUp() override {
+    ReferenceSweep::SetUp();
+    ManualTiming = true;
+  }
+};
+
+TEST_F(ManualTimingSweep, InterruptAcceptance) { SweepInterruptAcceptance(); }
+TEST_F(ManualTimingSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
+TEST_F(ManualTimingSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
+TEST_F(ManualTimingSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
+TEST_F(ManualTimingSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
+TEST_F(ManualTimingSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
+TEST_F(ManualTimingSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
 
 }  // namespace

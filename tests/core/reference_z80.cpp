@@ -260,15 +260,26 @@ void TReferenceZ80::DecimalAdjust() {
 
 void TReferenceZ80::Step() { Dispatch(Fetch()); }
 
+uint32_t TReferenceZ80::DispatchCycles(int table, uint8_t op) const {
+  const TTimingTable t = TTimingTable(table);
+  return ManualTiming ? ZilogCycles(t, op, false) : ExpectedTableCycles(t, op);
+}
+
+void TReferenceZ80::ConditionHolds(TIndex index, uint8_t op) {
+  if (!ManualTiming) return;
+  const TTimingTable table = index == UseHL ? TTimingTable::Main : TTimingTable::Index;
+  Registers.Cycles += ZilogCycles(table, op, true) - ZilogCycles(table, op, false);
+}
+
 void TReferenceZ80::Dispatch(uint8_t op) {
-  Registers.Cycles += ExpectedTableCycles(TTimingTable::Main, op);
+  Registers.Cycles += DispatchCycles(int(TTimingTable::Main), op);
   Refresh();
   Unprefixed(UseHL, op);
 }
 
 void TReferenceZ80::Prefixed(TIndex index) {
   const uint8_t op = Fetch();
-  Registers.Cycles += ExpectedTableCycles(TTimingTable::Index, op);
+  Registers.Cycles += DispatchCycles(int(TTimingTable::Index), op);
   Refresh();
   if (op == 0xDD) Prefixed(UseIX);
   else if (op == 0xFD) Prefixed(UseIY);
@@ -298,6 +309,7 @@ void TReferenceZ80::AcceptInterrupt() {
   }
   if (r.NmiRequest != 0) {
     r.NmiRequest = 0;
+    if (ManualTiming) r.Cycles += ZilogNmiCycles;
     Push(r.PC);
     r.PC = r.NmiVector;
     return;
@@ -305,13 +317,16 @@ void TReferenceZ80::AcceptInterrupt() {
   r.IntAccepted = 1;
   const int mode = r.IntMode % 256;
   if (mode == 0) {
+    if (ManualTiming) r.Cycles += ZilogMode0ExtraCycles;
     Dispatch(r.IntBusByte);
   } else if (mode == 3) {
+    if (ManualTiming) r.Cycles += ZilogMode2Cycles;
     Push(r.PC);
     const int vector = r.I * 256 + r.IntBusByte;
     const int low = Read(vector);
     r.PC = uint16_t(low + 256 * Read((vector + 1) % 65536));
   } else {
+    if (ManualTiming) r.Cycles += ZilogMode1Cycles;
     Push(r.PC);
     r.PC = 0x0038;
   }
@@ -334,11 +349,16 @@ void TReferenceZ80::Unprefixed(TIndex index, uint8_t op) {
   }
   if (op == 0x10) {                                    // DJNZ e
     r.B = uint8_t((r.B + 255) % 256);
-    if (r.B != 0) r.PC = uint16_t((r.PC + 1 + Signed8(Read(r.PC)) + 65536) % 65536);
-    else r.PC = uint16_t((r.PC + 1) % 65536);
+    if (r.B != 0) {
+      ConditionHolds(index, op);
+      r.PC = uint16_t((r.PC + 1 + Signed8(Read(r.PC)) + 65536) % 65536);
+    } else {
+      r.PC = uint16_t((r.PC + 1) % 65536);
+    }
     return;
   }
   if (op == 0x18 || (x == 0 && z == 0 && y >= 4)) {    // JR e, JR cc,e
+    if (op != 0x18 && Condition(y - 4)) ConditionHolds(index, op);
     if (op == 0x18 || Condition(y - 4)) r.PC = uint16_t((r.PC + 1 + Signed8(Read(r.PC)) + 65536) % 65536);
     else r.PC = uint16_t((r.PC + 1) % 65536);
     return;
@@ -494,7 +514,10 @@ void TReferenceZ80::Unprefixed(TIndex index, uint8_t op) {
     default: break;
   }
   if (z == 0) {                                                       // RET cc
-    if (Condition(y)) r.PC = uint16_t(Pop());
+    if (Condition(y)) {
+      ConditionHolds(index, op);
+      r.PC = uint16_t(Pop());
+    }
   } else if (z == 1) {                                                // POP
     const int value = Pop();
     if (p == 3) r.A = uint8_t(value / 256), r.F = uint8_t(value % 256);
@@ -504,6 +527,7 @@ void TReferenceZ80::Unprefixed(TIndex index, uint8_t op) {
     else r.PC = uint16_t((r.PC + 2) % 65536);
   } else if (z == 4) {                                                // CALL cc,nn
     if (Condition(y)) {
+      ConditionHolds(index, op);
       const int target = FetchWord();
       Push(r.PC);
       r.PC = uint16_t(target);
@@ -522,7 +546,7 @@ void TReferenceZ80::Unprefixed(TIndex index, uint8_t op) {
 
 void TReferenceZ80::CBPrefixed() {
   const uint8_t op = Fetch();
-  Registers.Cycles += ExpectedTableCycles(TTimingTable::CB, op);
+  Registers.Cycles += DispatchCycles(int(TTimingTable::CB), op);
   Refresh();
   const int field = op % 8;
   const int address = HL(UseHL);
@@ -537,7 +561,7 @@ void TReferenceZ80::CBPrefixed() {
 void TReferenceZ80::IndexCBPrefixed(TIndex index) {
   const int d = Signed8(Fetch());
   const uint8_t op = Fetch();
-  Registers.Cycles += ExpectedTableCycles(TTimingTable::IndexCB, op);
+  Registers.Cycles += DispatchCycles(int(TTimingTable::IndexCB), op);
   Refresh();
   const int address = (HL(index) + d + 65536) % 65536;
   const TCBOutcome outcome = ReferenceCB(op, Read(address), Registers.F);
@@ -551,7 +575,7 @@ void TReferenceZ80::IndexCBPrefixed(TIndex index) {
 
 void TReferenceZ80::EDPrefixed(TIndex index) {
   const uint8_t op = Fetch();
-  Registers.Cycles += ExpectedTableCycles(TTimingTable::ED, op);
+  Registers.Cycles += DispatchCycles(int(TTimingTable::ED), op);
   Refresh();
   if (op == 0xED) EDPrefixed(index);
   else ED(index, op);
@@ -720,5 +744,5 @@ void TReferenceZ80::Block(TIndex index, uint8_t op) {
       }
       break;
   }
-  r.Cycles += BlockExtraCycles(op, uint32_t(passes));
+  r.Cycles += ManualTiming ? ZilogBlockExtraCycles(op, uint32_t(passes)) : BlockExtraCycles(op, uint32_t(passes));
 }

@@ -32,6 +32,9 @@ class TReferenceZ80 {
 
   TReferenceRegisters Registers;
   uint16_t WriteFloor = 0;  // writes below it do not happen and are not seen on the bus
+  // The Zilog manual's T-states, each instruction charged for the way it went,
+  // in place of this machine's own.
+  bool ManualTiming = false;
 
   // One instruction at PC, as the frame loop runs it.
   void Step();
@@ -50,6 +53,11 @@ class TReferenceZ80 {
   void Push(int value);
   int Pop();
   void Refresh();
+  // The T-states charged when the opcode is dispatched from the table; where
+  // the manual gives two figures, the one for a condition that fails.
+  uint32_t DispatchCycles(int table, uint8_t op) const;
+  // A conditional jump, call or return whose condition holds.
+  void ConditionHolds(TIndex index, uint8_t op);
 
   int BC() const;
   int DE() const;

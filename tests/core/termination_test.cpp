@@ -62,7 +62,7 @@ TEST_F(Termination, LoopOfZeroCostInstructions) {
   EXPECT_EQ(c.Cycles, 0u);
   // The frame still ends with the interrupt offer.
   EXPECT_EQ(c.PC, 0x0038);
-  EXPECT_EQ(ReadWord(c, c.SP), 0x8000);
+  EXPECT_EQ(ReadWord<TSpecifiedCore>(c, c.SP), 0x8000);
 }
 
 TEST_F(Termination, ChainsOfEnablingInstructions) {

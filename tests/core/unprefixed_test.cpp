@@ -82,7 +82,7 @@ TEST_F(Unprefixed, RstPushesAndJumps) {
     c.SP = 0xF000;
     EXPECT_EQ(Run({uint8_t(0xC7 + 8 * n)}), 11u);
     EXPECT_EQ(c.PC, 8 * n);
-    EXPECT_EQ(ReadWord(c, 0xEFFE), 0x8001);
+    EXPECT_EQ(ReadWord<TSpecifiedCore>(c, 0xEFFE), 0x8001);
   }
 }
 

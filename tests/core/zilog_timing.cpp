@@ -18,13 +18,14 @@ std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 // The manual's classes of unprefixed instructions, by their bit fields:
-// x = bits 7-6, y = bits 5-3, z = bits 2-0, p = bits 5-4, q = bit 3.
-uint8_t ZilogMain(uint8_t op) {
+// x = bits 7-6, y = bits 5-3, z = bits 2-0, p = bits 5-4, q = bit 3. Where
+// the manual gives two figures, holds picks the one for a condition that holds.
+uint8_t ZilogMain(uint8_t op, bool holds) {
   const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
   const bool memoryY = y == 6, memoryZ = z == 6;
   if (x == 0) {
     switch (z) {
-      case 0: return y <= 1 ? 4 : y == 2 ? 13 : 12;                // NOP, EX AF; DJNZ; JR, JR cc
+      case 0: return y <= 1 ? 4 : y == 2 ? (holds ? 13 : 8) : y == 3 ? 12 : (holds ? 12 : 7);  // NOP, EX AF; DJNZ; JR; JR cc
       case 1: return q == 0 ? 10 : 11;                             // LD rr,nn; ADD HL,rr
       case 2: return p <= 1 ? 7 : p == 2 ? 16 : 13;                // via BC/DE; HL via (nn); A via (nn)
       case 3: return 6;                                            // INC rr, DEC rr
@@ -36,14 +37,14 @@ uint8_t ZilogMain(uint8_t op) {
   if (x == 1) return memoryY && memoryZ ? 4 : (memoryY || memoryZ) ? 7 : 4;  // HALT; LD with (HL); LD r,r'
   if (x == 2) return memoryZ ? 7 : 4;                                        // ALU A with (HL) / r
   switch (z) {
-    case 0: return 11;                                                       // RET cc
+    case 0: return holds ? 11 : 5;                                           // RET cc
     case 1: return q == 0 ? 10 : p == 0 ? 10 : p == 1 ? 4 : p == 2 ? 4 : 6;  // POP; RET, EXX, JP (HL), LD SP,HL
     case 2: return 10;                                                       // JP cc,nn
     case 3: {
       constexpr uint8_t figures[8] = {10, 0, 11, 11, 19, 4, 4, 4};  // JP nn, CB, OUT, IN, EX (SP),HL, EX DE,HL, DI, EI
       return figures[y];
     }
-    case 4: return 17;                                   // CALL cc,nn
+    case 4: return holds ? 17 : 10;                      // CALL cc,nn
     case 5: return q == 0 ? 11 : p == 0 ? 17 : 0;        // PUSH; CALL nn; the DD, ED and FD prefixes
     case 6: return 7;                                    // ALU A,n
     default: return 11;                                  // RST
@@ -95,10 +96,10 @@ uint8_t ZilogDocumentedIndexForm(uint8_t op) {
   return 0;
 }
 
-uint8_t ZilogIndex(uint8_t op) {
+uint8_t ZilogIndex(uint8_t op, bool holds) {
   if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD) return 0;
   if (const uint8_t documented = ZilogDocumentedIndexForm(op)) return documented;
-  return uint8_t(4 + ZilogMain(op));
+  return uint8_t(4 + ZilogMain(op, holds));
 }
 
 uint8_t ZilogIndexCB(uint8_t op) { return op >> 6 == 1 ? 20 : 23; }
@@ -145,15 +146,22 @@ TOpcodeGroup NamingGroup(TTimingTable table) {
   return groups[int(table)];
 }
 
-uint8_t ZilogCycles(TTimingTable table, uint8_t op) {
+uint8_t ZilogCycles(TTimingTable table, uint8_t op, bool conditionHolds) {
   switch (table) {
-    case TTimingTable::Main: return ZilogMain(op);
+    case TTimingTable::Main: return ZilogMain(op, conditionHolds);
     case TTimingTable::CB: return ZilogCB(op);
     case TTimingTable::ED: return ZilogED(op);
-    case TTimingTable::Index: return ZilogIndex(op);
+    case TTimingTable::Index: return ZilogIndex(op, conditionHolds);
     case TTimingTable::IndexCB: return ZilogIndexCB(op);
   }
   return 0;
+}
+
+uint8_t ZilogCycles(TTimingTable table, uint8_t op) { return ZilogCycles(table, op, true); }
+
+uint32_t ZilogBlockExtraCycles(uint8_t edOp, uint32_t passes) {
+  const bool repeating = edOp >= 0xB0 && (edOp & 4) == 0;
+  return repeating ? 21 * (passes - 1) : 0;
 }
 
 const std::vector<TTimingDeparture>& TimingDepartures() {

@@ -27,6 +27,21 @@ TOpcodeGroup NamingGroup(TTimingTable table);
 // undocumented DD/FD form costs the prefix's 4 on top of the unprefixed
 // instruction, an ED code without an instruction the two fetches' 8.
 uint8_t ZilogCycles(TTimingTable table, uint8_t op);
+// The same, for a conditional jump, call or return, DJNZ included, with the
+// condition holding or failing (the manual's two figures); other opcodes have
+// one figure.
+uint8_t ZilogCycles(TTimingTable table, uint8_t op, bool conditionHolds);
+
+// The block instructions in the manual's timing, beyond the 16 of their last
+// (or only) pass: 21 for every pass after which a repeat goes on.
+uint32_t ZilogBlockExtraCycles(uint8_t edOp, uint32_t passes);
+
+// The manual's T-states for accepting an interrupt; IM 0 adds them to the
+// instruction on the bus.
+inline constexpr uint32_t ZilogNmiCycles = 11;
+inline constexpr uint32_t ZilogMode0ExtraCycles = 2;
+inline constexpr uint32_t ZilogMode1Cycles = 13;
+inline constexpr uint32_t ZilogMode2Cycles = 19;
 
 struct TTimingDeparture {
   TTimingTable Table;

@@ -12,6 +12,7 @@
 #include "display.h"
 #include "key_schedule.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 #include "screen_text.h"
 
@@ -163,6 +164,77 @@ TEST_F(Firmware, RunsATypedLineOfBasic) {
     // the report below.
     EXPECT_EQ(echoed, Screen({{23, std::string(c.Line) + NoCharacter}})) << Printable(echoed);
     EXPECT_EQ(result.Text(), Screen({{0, c.Result}, {23, "OK, 0:1"}})) << Printable(result.Text());
+  }
+}
+
+// The loudspeaker is bit 4 of every OUT to an even port; the times at which it
+// changes, on the machine's clock.
+std::vector<uint64_t> SpeakerEdges;
+uint8_t SpeakerLevel = 0;
+
+void RecordSpeaker(uint8_t value, uint16_t port) {
+  constexpr uint8_t SpeakerBit = 0x10;
+  if ((port & 1) == 0 && (value & SpeakerBit) != SpeakerLevel) {
+    SpeakerLevel = value & SpeakerBit;
+    SpeakerEdges.push_back(MachineTime());
+  }
+  SpectrumPortOut(value, port);
+}
+
+// The note in the edges: the longest run of edges spaced by one of the half
+// periods, less the T-states dropped at a frame end (at most one
+// instruction's) where the spacing spans one.
+int NoteEdges(const std::vector<uint64_t>& edges, const std::vector<uint64_t>& halfPeriods) {
+  constexpr uint64_t LongestInstruction = 23;
+  const auto fits = [&](uint64_t from, uint64_t to) {
+    const bool spansFrameEnd = from / SpectrumFrameLength != to / SpectrumFrameLength;
+    for (uint64_t h : halfPeriods) {
+      if (to - from == h || (spansFrameEnd && to - from < h && to - from + LongestInstruction >= h)) return true;
+    }
+    return false;
+  };
+  int longest = 0, run = 0;
+  for (std::size_t i = 1; i < edges.size(); ++i) {
+    run = fits(edges[i - 1], edges[i]) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest + 1;
+}
+
+// BEEP 1,0 plays middle C for a second: on the manual's timing the firmware's
+// tone loop toggles the loudspeaker every 6690 T-states, 524 edges, 261.58 Hz
+// for 1.00 s of the 3.5 MHz clock, as on a real Spectrum. On the machine's own
+// timing the same 524 edges come every 4690 and 4700 T-states in turn: 372.7 Hz
+// for 0.70 s.
+TEST_F(Firmware, BeepPlaysItsNoteInEachTiming) {
+  struct TCase {
+    bool Manual;
+    std::vector<uint64_t> HalfPeriods;
+  };
+  for (const TCase& t : {TCase{true, {6690}}, TCase{false, {4690, 4700}}}) {
+    SCOPED_TRACE(t.Manual ? "manual timing" : "the machine's timing");
+    SetManualTiming(t.Manual);
+    SpeakerEdges.clear();
+    TSettledScreen startUp;
+    TSettledScreen result;
+    bool started = false;
+    const int frames = Run([&] {
+      SpectrumProcessor().PortOutHook = RecordSpeaker;
+      if (!started) {
+        started = startUp.Frame();
+        if (started) Typist.Type("beep 1,0\n");
+        return false;
+      }
+      if (Typist.Busy()) {
+        Typist.NextFrame();
+        return false;
+      }
+      return result.Frame();
+    });
+    SetManualTiming(false);
+    ASSERT_LT(frames, FrameLimit);
+    EXPECT_EQ(result.Text(), Screen({{23, "OK, 0:1"}})) << Printable(result.Text());
+    EXPECT_EQ(NoteEdges(SpeakerEdges, t.HalfPeriods), 524);
   }
 }
 

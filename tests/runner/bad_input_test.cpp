@@ -170,7 +170,7 @@ TEST_F(BadInput, HelpListsEveryOptionAndExitStatus) {
                              "--version", "given once", "PC=8004 SP=FF4A", "standard output", "standard error",
                              "128+S", "written through", "--type TEXT", "--type-at", "--type-hold", "--type-gap", "--type-enter-gap",
                              "--key", "--exit-port", "--text", "--screenshot", "--scale", "--compare", "--diff",
-                             "--save-snapshot", "--border", "two bytes below SP", "(default: 250)", "2  bad input",
+                             "--save-snapshot", "--border", "--manual-timing", "two bytes below SP", "(default: 250)", "2  bad input",
                              "3  an output could not be written", "1  --compare", "keyword"}) {
     EXPECT_NE(run.Out.find(option), std::string::npos) << option;
   }

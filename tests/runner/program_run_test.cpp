@@ -224,6 +224,31 @@ TEST_F(Program, BorderIsTheLastColourWrittenToAnEvenPort) {
   }
 }
 
+// --manual-timing counts the Zilog manual's T-states: a loop of INC HL (6) and
+// JR (7, the manual's 12) makes fewer passes in the 69888 T-states of a frame.
+// After LD HL,0 (10), pass k's INC ends at 13k + 3 (the manual: 18k - 2), and
+// the frame ends after the first one at or past 69888.
+TEST_F(Program, ManualTimingCountsTheManualFigures) {
+  WriteFile("loop.sna", ProgramSnapshot({
+                            0x21, 0x00, 0x00,  // 8000 LD HL,0
+                            0x23,              // 8003 INC HL
+                            0x18, 0xFD,        // 8004 JR 8003
+                        }).Bytes());
+  struct TCase {
+    std::vector<std::string> Option;
+    uint16_t Passes;
+  };
+  const TCase cases[] = {{{}, 5376}, {{"--manual-timing"}, 3883}};
+  for (const TCase& c : cases) {
+    std::vector<std::string> arguments = {"--rom", Rom, "loop.sna", "--frames", "1", "--save-snapshot", "end.sna"};
+    arguments.insert(arguments.end(), c.Option.begin(), c.Option.end());
+    const TRunResult run = RunRunner(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string end = FileText("end.sna");
+    EXPECT_EQ(uint16_t(uint8_t(end[9]) | uint8_t(end[10]) << 8), c.Passes) << "HL";
+  }
+}
+
 // A key held from frame F for N frames is what the program reads in frames
 // F to F+N-1, frame 0 being the first after loading. The program reads the
 // joystick and ENTER's half-row at the start of every frame, after the

@@ -14,6 +14,7 @@
 #include "display.h"
 #include "expected_screen.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_session.h"
 
 namespace {
@@ -67,9 +68,10 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
     ASSERT_EQ(form.File1->actions().size(), 2);
     EXPECT_EQ(form.File1->actions()[0]->text(), "Load *.sna");
     EXPECT_EQ(form.File1->actions()[1]->text(), "Exit");
-    ASSERT_EQ(form.Hardware1->actions().size(), 1);
+    ASSERT_EQ(form.Hardware1->actions().size(), 2);
     EXPECT_EQ(form.Hardware1->actions()[0]->text(), "Reset");
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(form.Hardware1->actions()[1]->text(), "Z80 manual timing");
     ASSERT_EQ(form.Help1->actions().size(), 1);
     EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
 
@@ -84,6 +86,28 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
       EXPECT_TRUE(accelerator.Menu->isVisible()) << accelerator.Menu->title().toStdString();
       accelerator.Menu->hide();
     }
+    form.Exit1Click();
+  });
+  session.Run();
+}
+
+// "Z80 manual timing" is a check item, off at start, that chooses the
+// processor's timing for the frames after it.
+TEST(MainWindow, ManualTimingItemChoosesTheTimingOfTheNextFrames) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  session.WhenFirmwareReady("turn manual timing on", [&] {
+    EXPECT_TRUE(form.Z80ManualTiming1->isCheckable());
+    EXPECT_FALSE(form.Z80ManualTiming1->isChecked());
+    EXPECT_EQ(SpectrumProcessor().ManualTiming, 0);
+    form.Z80ManualTiming1->trigger();
+  });
+  session.AfterFrames("turn it off again", 2, [&] {
+    EXPECT_NE(SpectrumProcessor().ManualTiming, 0);
+    form.Z80ManualTiming1->trigger();
+  });
+  session.AfterFrames("close", 2, [&] {
+    EXPECT_EQ(SpectrumProcessor().ManualTiming, 0);
     form.Exit1Click();
   });
   session.Run();
