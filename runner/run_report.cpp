@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "machine.h"
+
 namespace {
 
 struct TRegister {
@@ -11,25 +13,12 @@ struct TRegister {
   int Digits;
 };
 
-// The Zilog mode of the core's IntMode code; the undocumented code is served
-// as IM 1.
-unsigned ZilogMode(uint16_t intMode) {
-  switch (intMode & 0xFF) {
-    case IntMode0:
-      return 0;
-    case IntMode2:
-      return 2;
-    default:
-      return 1;
-  }
-}
-
 std::vector<TRegister> Registers(const TZ80Context& c) {
   return {{"PC", c.PC, 4},       {"SP", c.SP, 4},       {"AF", c.AF(), 4},     {"BC", c.BC(), 4},
           {"DE", c.DE(), 4},     {"HL", c.HL(), 4},     {"IX", c.IX, 4},       {"IY", c.IY, 4},
           {"AF'", c.AltAF, 4},   {"BC'", c.AltBC, 4},   {"DE'", c.AltDE, 4},   {"HL'", c.AltHL, 4},
           {"I", c.I, 2},         {"R", c.R, 2},         {"IFF1", c.IFF1, 1},   {"IFF2", c.IFF2, 1},
-          {"IM", ZilogMode(c.IntMode), 1},              {"HALT", c.Halted ? 1u : 0u, 1}};
+          {"IM", ZilogInterruptMode(c.IntMode), 1},              {"HALT", c.Halted ? 1u : 0u, 1}};
 }
 
 const char* EndName(TRunEnd end) {
