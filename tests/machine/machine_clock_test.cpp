@@ -69,4 +69,22 @@ TEST(MachineClock, WatchStopsBeforeTheInstructionAndLeavesTheFrameOpen) {
   EXPECT_EQ(FrameStartTime() - start, SpectrumFrameLength) << "one frame counted";
 }
 
+// DD 18 FD jumps to itself and costs 0 T-states: stepped, the frame would
+// never end. The watch ends it after a bounded number of steps, with the
+// frame's end as ever: the frame counted, the interrupt taken.
+TEST(MachineClock, WatchedLoopOfNoTStatesStillEndsItsFrame) {
+  THeadlessPlatform host;
+  TSpectrumSession session(host);
+  TZ80Context& c = SpectrumProcessor();
+  MachineMemory[0x8000] = 0xDD, MachineMemory[0x8001] = 0x18, MachineMemory[0x8002] = 0xFD;
+  c.PC = 0x8000;
+  c.SP = 0x9000;
+  c.IntMode = IntMode1;
+  const uint64_t frameStart = FrameStartTime();
+  EXPECT_FALSE(RunSpectrumFrameUntil(0x9000));
+  EXPECT_EQ(FrameStartTime() - frameStart, SpectrumFrameLength) << "one frame counted";
+  EXPECT_EQ(c.PC, 0x0038) << "the frame's interrupt was taken";
+  EXPECT_EQ(c.FrameLength, SpectrumFrameLength);
+}
+
 }  // namespace
