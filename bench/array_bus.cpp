@@ -1,5 +1,7 @@
 #include "array_bus.h"
 
+#include "z80_frame.h"
+
 std::array<uint8_t, 65536> ArrayMemory;
 
 namespace {
@@ -25,3 +27,5 @@ TZ80Context& PrepareArrayContext(uint32_t frameLength) {
   c.FrameHook = ArrayFrameEnd;
   return c;
 }
+
+void RunArrayFrame() { Z80RunFrameOn<TArrayBus>(1); }

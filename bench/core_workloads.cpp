@@ -53,7 +53,7 @@ const TProgramFacts& ProgramFacts(TBenchProgram program) {
   return program == TBenchProgram::Mix ? mix : exerciser;
 }
 
-void ProgramOnOurCore(benchmark::State& state, TBenchProgram program) {
+void ProgramOnOurCore(benchmark::State& state, TBenchProgram program, TCorePath path) {
   const TProgramFacts& facts = ProgramFacts(program);
   TZ80Context* c = nullptr;
   for (auto _ : state) {
@@ -61,7 +61,8 @@ void ProgramOnOurCore(benchmark::State& state, TBenchProgram program) {
     LoadProgram(program, ArrayMemory.data());
     c = &PrepareArrayContext(facts.TStates);
     state.ResumeTiming();
-    Z80RunFrame(1);
+    if (path == TCorePath::Bus) RunArrayFrame();
+    else Z80RunFrame(1);
   }
   if (c->Halted != 1 || ProgramFingerprint(ArrayMemory.data(), Registers(*c)) != facts.Fingerprint)
     state.SkipWithError("the program ended in another state when run as one frame");
@@ -71,6 +72,6 @@ void ProgramOnOurCore(benchmark::State& state, TBenchProgram program) {
 void DispatchFloor(benchmark::State& state) {
   ArrayMemory.fill(0x00);  // NOP everywhere; PC wraps round the address space
   PrepareArrayContext(FloorFrameLength);
-  for (auto _ : state) Z80RunFrame(1);
+  for (auto _ : state) RunArrayFrame();
   state.counters[InstructionsCounter] = double(FloorFrameLength / NopTStates);
 }

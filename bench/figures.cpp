@@ -84,15 +84,19 @@ std::optional<double> Inverse(std::optional<double> value, double scale) {
 void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRssMiB, std::ostream& out) {
   const auto mixNs = NsPerInstruction(results, WorkloadName::Mix);
   const auto peerNs = NsPerInstruction(results, WorkloadName::PeerMix);
+  const auto hooksNs = NsPerInstruction(results, WorkloadName::MixOnHooks);
   const auto exerciserNs = NsPerInstruction(results, WorkloadName::Exerciser);
   const auto peerExerciserNs = NsPerInstruction(results, WorkloadName::PeerExerciser);
   const auto floorNs = NsPerInstruction(results, WorkloadName::Floor);
   const auto idleFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdle), 1);
   const auto basicFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasic), 1);
+  const auto idleManualFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdleManual), 1);
+  const auto basicManualFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasicManual), 1);
   const auto watchedFps = Inverse(results.MedianSeconds(WorkloadName::MachineWatched), 1);
   const std::vector<TRow> rows = {
       {"Instruction mix: host ns per emulated instruction", mixNs, "%.2f", ""},
       {"Instruction mix: emulated instructions per second", Inverse(mixNs, 1e3), "%.0f M", ""},
+      {"The mix on the general core (hooks): host ns per emulated instruction", hooksNs, "%.2f", ""},
       {"Dispatch floor (NOPs): host ns per instruction", floorNs, "%.2f", ""},
       {"Mix ns per instruction / floor ns per instruction", Ratio(mixNs, floorNs), "%.2f", "<= 3",
        [](double v) { return v <= 3.0; }},
@@ -104,10 +108,12 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
       {"z80ex on the same exerciser: host ns per emulated instruction", peerExerciserNs, "%.2f", ""},
       {"Our wall time / z80ex's on the exerciser", Ratio(results.MedianSeconds(WorkloadName::Exerciser),
                                                          results.MedianSeconds(WorkloadName::PeerExerciser)),
-       "%.3f", "<= 0.40", [](double v) { return v <= 0.40; }},
+       "%.3f", "<= 0.30", [](double v) { return v <= 0.30; }},
       {"Machine idle at the firmware's prompt: frames per second", idleFps, "%.0f", ""},
       {"Machine running a BASIC loop: frames per second", basicFps, "%.0f", ""},
       {"BASIC loop frames per second / idle frames per second", Ratio(basicFps, idleFps), "%.3f", ""},
+      {"The same, Z80 manual timing: idle frames per second", idleManualFps, "%.0f", ""},
+      {"The same, Z80 manual timing: BASIC loop frames per second", basicManualFps, "%.0f", ""},
       {"Machine idle, every instruction watched (--until-pc): frames per second", watchedFps, "%.0f", ""},
       {"Watched idle frames per second / idle frames per second", Ratio(watchedFps, idleFps), "%.3f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",

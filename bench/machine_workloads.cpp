@@ -23,19 +23,23 @@ const TSpectrumState* Prepare(benchmark::State& state, const TSpectrumState& (*p
 
 }  // namespace
 
-void MachineIdle(benchmark::State& state) {
+void MachineIdle(benchmark::State& state, TProcessorTiming timing) {
   if (const TSpectrumState* prompt = Prepare(state, SpectrumAtPrompt)) RestoreSpectrum(*prompt);
+  SetManualTiming(timing == TProcessorTiming::Manual);
   for (auto _ : state) RunSpectrumFrames(1);
+  SetManualTiming(false);
 }
 
-void MachineRunningBasic(benchmark::State& state) {
+void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing) {
   if (const TSpectrumState* running = Prepare(state, SpectrumRunningBasic)) {
     RestoreSpectrum(*running);
+    SetManualTiming(timing == TProcessorTiming::Manual);
     const uint8_t counter = BasicLoopCounter();
     RunSpectrumFrames(CheckFrames);
     if (BasicLoopCounter() == counter) state.SkipWithError("the BASIC loop is not running");
   }
   for (auto _ : state) RunSpectrumFrames(1);
+  SetManualTiming(false);
 }
 
 void MachineIdleWatched(benchmark::State& state) {

@@ -20,13 +20,16 @@ const char* const DefaultFlags[] = {
 };
 
 void RegisterWorkloads() {
-  benchmark::RegisterBenchmark(WorkloadName::Mix, ProgramOnOurCore, TBenchProgram::Mix);
+  benchmark::RegisterBenchmark(WorkloadName::Mix, ProgramOnOurCore, TBenchProgram::Mix, TCorePath::Bus);
+  benchmark::RegisterBenchmark(WorkloadName::MixOnHooks, ProgramOnOurCore, TBenchProgram::Mix, TCorePath::Hooks);
   benchmark::RegisterBenchmark(WorkloadName::PeerMix, ProgramOnPeer, TBenchProgram::Mix);
-  benchmark::RegisterBenchmark(WorkloadName::Exerciser, ProgramOnOurCore, TBenchProgram::Exerciser);
+  benchmark::RegisterBenchmark(WorkloadName::Exerciser, ProgramOnOurCore, TBenchProgram::Exerciser, TCorePath::Bus);
   benchmark::RegisterBenchmark(WorkloadName::PeerExerciser, ProgramOnPeer, TBenchProgram::Exerciser);
   benchmark::RegisterBenchmark(WorkloadName::Floor, DispatchFloor);
-  benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle);
-  benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic);
+  benchmark::RegisterBenchmark(WorkloadName::MachineIdle, MachineIdle, TProcessorTiming::Machine);
+  benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic, TProcessorTiming::Machine);
+  benchmark::RegisterBenchmark(WorkloadName::MachineIdleManual, MachineIdle, TProcessorTiming::Manual);
+  benchmark::RegisterBenchmark(WorkloadName::MachineBasicManual, MachineRunningBasic, TProcessorTiming::Manual);
   benchmark::RegisterBenchmark(WorkloadName::MachineWatched, MachineIdleWatched);
 }
 

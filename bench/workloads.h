@@ -12,12 +12,15 @@ inline constexpr const char* InstructionsCounter = "instructions";
 
 namespace WorkloadName {
 inline constexpr const char* Mix = "mix/ours";
+inline constexpr const char* MixOnHooks = "mix/hooks";
 inline constexpr const char* PeerMix = "mix/z80ex";
 inline constexpr const char* Exerciser = "exerciser/ours";
 inline constexpr const char* PeerExerciser = "exerciser/z80ex";
 inline constexpr const char* Floor = "floor/ours";
 inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
+inline constexpr const char* MachineIdleManual = "machine/idle-manual";
+inline constexpr const char* MachineBasicManual = "machine/basic-manual";
 inline constexpr const char* MachineWatched = "machine/idle-watched";
 }  // namespace WorkloadName
 
@@ -33,16 +36,23 @@ struct TProgramFacts {
 };
 const TProgramFacts& ProgramFacts(TBenchProgram program);
 
-// The program on our core, the whole program as one frame through Z80RunFrame.
-void ProgramOnOurCore(benchmark::State& state, TBenchProgram program);
+// Our core compiled for the array's bus (Z80RunFrameOn), or the general core
+// reaching the array through its hooks (Z80RunFrame).
+enum class TCorePath { Bus, Hooks };
+
+// The program on our core, the whole program as one frame.
+void ProgramOnOurCore(benchmark::State& state, TBenchProgram program, TCorePath path);
 // The program on the z80ex library, stepped to its HALT.
 void ProgramOnPeer(benchmark::State& state, TBenchProgram program);
-// One frame of 69888 T-states over an address space of NOPs.
+// One frame of 69888 T-states over an address space of NOPs, on the array's bus.
 void DispatchFloor(benchmark::State& state);
+// The processor's timing for the machine's frames (machine_clock.h).
+enum class TProcessorTiming { Machine, Manual };
+
 // One frame of the headless Spectrum at the firmware's prompt.
-void MachineIdle(benchmark::State& state);
+void MachineIdle(benchmark::State& state, TProcessorTiming timing);
 // One frame of the headless Spectrum running a BASIC loop.
-void MachineRunningBasic(benchmark::State& state);
+void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing);
 // One frame at the prompt run one watched instruction at a time, as the
 // runner's --until-pc runs it, for an address the firmware never reaches.
 void MachineIdleWatched(benchmark::State& state);

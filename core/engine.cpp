@@ -5,7 +5,4 @@ TZ80Context Z80Contexts[Z80ContextCount];
 
 void Z80RunFrame(uint16_t n) { Z80RunFrameOn<THookBus>(n); }
 
-bool Z80StepInstruction(uint16_t n) {
-  TZ80Context& c = Z80Contexts[n - 1];
-  return frame_loop::InTiming<THookBus>(c, [&c](auto core) { return frame_loop::StepInstruction<decltype(core)>(c); });
-}
+bool Z80StepInstruction(uint16_t n) { return Z80StepInstructionOn<THookBus>(n); }

@@ -6,14 +6,57 @@
 //   uint8_t In(TZ80Context&, uint16_t port)
 //   void Out(TZ80Context&, uint16_t port, uint8_t value)
 //
-// runs a context with Z80RunFrameOn<Bus>(n): every handler is then compiled
-// for that bus, with its accesses inlined. The frame hook stays the context's.
-// Z80RunFrame(n) is Z80RunFrameOn over the hook bus.
+// runs a context with Z80RunFrameOn<Bus>(n) (or steps it with
+// Z80StepInstructionOn<Bus>(n)): every handler is then compiled for that bus,
+// with its accesses inlined. The frame hook stays the context's. Z80RunFrame(n)
+// and Z80StepInstruction(n) are these over the hook bus (THookBus).
 #pragma once
 
 #include "handler_tables.h"
 
 namespace frame_loop {
+
+// The unprefixed dispatch step of the frame loop as a switch over the opcode:
+// each case charges and runs HandlersMain's entry for its opcode, which the
+// compiler inlines, and the switch is one jump-table lookup per instruction.
+// With the benchmarks this runs faster than a call through the handler table,
+// on the hook bus as on compiled buses: no call and return per instruction,
+// and the context stays in a register across the handler. The prefix groups,
+// reached less often, keep their tables, and so do the instructions that take
+// chain steps.
+//
+// The frame loop counts its step allowance in a local, stepsLeft: a store to
+// the global counter on every step costs about a third of the time of a
+// typical instruction. The instructions that can take chain steps bring the
+// global up to date around themselves.
+template <typename Core, unsigned Op>
+[[gnu::always_inline]] inline void ExecuteCase(TZ80Context& c, uint64_t& stepsLeft) {
+  c.Cycles += Core::Timing::Main[Op];
+  IncrementR(c);
+  constexpr THandler handler = UnprefixedEntry<Core, TIndex::HL, Op>();
+  if constexpr (MayTakeChainSteps(Op)) {
+    FrameStepsLeft = stepsLeft;
+    handler(c);
+    stepsLeft = FrameStepsLeft;
+  } else {
+    handler(c);
+  }
+}
+
+template <typename Core>
+[[gnu::always_inline]] inline void SwitchOpcode(TZ80Context& c, uint8_t op, uint64_t& stepsLeft) {
+#define Z80_CASE(n) \
+  case n:           \
+    return ExecuteCase<Core, n>(c, stepsLeft);
+#define Z80_CASES4(n) Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3)
+#define Z80_CASES16(n) Z80_CASES4(n) Z80_CASES4(n + 4) Z80_CASES4(n + 8) Z80_CASES4(n + 12)
+#define Z80_CASES64(n) Z80_CASES16(n) Z80_CASES16(n + 16) Z80_CASES16(n + 32) Z80_CASES16(n + 48)
+  switch (op) { Z80_CASES64(0) Z80_CASES64(64) Z80_CASES64(128) Z80_CASES64(192) }
+#undef Z80_CASES64
+#undef Z80_CASES16
+#undef Z80_CASES4
+#undef Z80_CASE
+}
 
 // The end of a frame: the machine's frame hook, then the interrupt offer.
 template <typename Core>
@@ -26,24 +69,13 @@ template <typename Core>
 void RunFrame(TZ80Context& c) {
   c.Cycles = 0;
   Z80ResetFrameAllowance(c);
-  // The loop counts the allowance in a local: a store to the global counter on
-  // every step costs about a third of the time of a typical instruction. The
-  // global is brought up to date around the instructions that can take chain
-  // steps, and before the frame ends (an IM 0 interrupt may start a chain).
   uint64_t stepsLeft = FrameStepsLeft;
   for (;;) {
-    const uint8_t op = FetchByte<Core>(c);
-    if (MayTakeChainSteps(op)) {
-      FrameStepsLeft = stepsLeft;
-      Z80ExecuteOpcode<Core>(c, op);
-      stepsLeft = FrameStepsLeft;
-    } else {
-      Z80ExecuteOpcode<Core>(c, op);
-    }
+    SwitchOpcode<Core>(c, FetchByte<Core>(c), stepsLeft);
     if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
     --stepsLeft;
   }
-  FrameStepsLeft = stepsLeft;
+  FrameStepsLeft = stepsLeft;  // before the frame ends: an IM 0 interrupt may start a chain
   EndFrame<Core>(c);
 }
 
@@ -70,4 +102,11 @@ template <typename Bus>
 void Z80RunFrameOn(uint16_t n) {
   TZ80Context& c = Z80Contexts[n - 1];
   frame_loop::InTiming<Bus>(c, [&c](auto core) { frame_loop::RunFrame<decltype(core)>(c); });
+}
+
+// Z80StepInstruction (z80.h) on Bus.
+template <typename Bus>
+bool Z80StepInstructionOn(uint16_t n) {
+  TZ80Context& c = Z80Contexts[n - 1];
+  return frame_loop::InTiming<Bus>(c, [&c](auto core) { return frame_loop::StepInstruction<decltype(core)>(c); });
 }

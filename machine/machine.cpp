@@ -81,12 +81,6 @@ void RunMachine() {
   } while (!QuitRequested);
 }
 
-uint8_t SpectrumRead(uint16_t address) { return MachineMemory[address]; }
-
-void SpectrumWrite(uint8_t value, uint16_t address) {
-  if (address >= RamStart) MachineMemory[address] = value;
-}
-
 uint8_t SpectrumPortIn(uint16_t port) {
   constexpr uint8_t KempstonPort = 0x1F;
   uint8_t value = (port & 0xFF) == KempstonPort ? JoystickState : 0xFF;

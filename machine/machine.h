@@ -60,7 +60,11 @@ void LoadRom(const std::string& path = RomFileName);
 void ResetMachine();
 void RunMachine();
 
-uint8_t SpectrumRead(uint16_t address);
-void SpectrumWrite(uint8_t value, uint16_t address);
+// The memory hooks, inline so that the machine's own bus (spectrum_bus.h)
+// compiles them into every instruction.
+inline uint8_t SpectrumRead(uint16_t address) { return MachineMemory[address]; }
+inline void SpectrumWrite(uint8_t value, uint16_t address) {
+  if (address >= RamStart) MachineMemory[address] = value;
+}
 uint8_t SpectrumPortIn(uint16_t port);
 void SpectrumPortOut(uint8_t value, uint16_t port);

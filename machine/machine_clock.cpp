@@ -1,6 +1,7 @@
 #include "machine_clock.h"
 
 #include "machine.h"
+#include "spectrum_bus.h"
 
 namespace {
 
@@ -9,14 +10,19 @@ bool ManualTiming = false;
 
 }  // namespace
 
+// The one place that chooses the processor's path: the machine's own bus
+// while its memory hooks are in place, the general core otherwise.
 void RunSpectrumFrame() {
-  SpectrumProcessor().ManualTiming = ManualTiming;
-  Z80RunFrame(SpectrumContextNumber);
+  TZ80Context& c = SpectrumProcessor();
+  c.ManualTiming = ManualTiming;
+  if (RunsOnSpectrumBus(c)) RunFrameOnSpectrumBus(SpectrumContextNumber);
+  else Z80RunFrame(SpectrumContextNumber);
   ++FramesRun;
 }
 
 bool RunSpectrumFrameUntil(uint16_t address) {
   TZ80Context& processor = SpectrumProcessor();
+  processor.ManualTiming = ManualTiming;
   // Every instruction costs 0 T-states or at least 4, so a frame of costing
   // instructions makes far fewer steps than this; a frame that makes this many
   // runs a loop of 0 T-state instructions (DD 18 FD), which would never reach

@@ -227,7 +227,7 @@ one, with \n for ENTER). Numbers have no sign; addresses, bytes, lengths and
 ports are decimal, or hex after 0x.
 
 Input:
-  --rom FILE           the 16 KiB ROM image (default: spectrum.rom in the
+  --rom FILE           the 16 KiB ROM image (default: )" + std::string(RomFileName) + R"( in the
                        current directory; the free one is
                        )" + std::string(FIRMWARE_PATH) + R"()
   SNAPSHOT             a 48K snapshot: FILE.sna, or FILE.z80 (versions 1 to 3,

@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
   }
 
   QTemporaryDir directory;
-  if (!directory.isValid() || !QFile::copy(SPECTRUM_FIRMWARE, directory.filePath("spectrum.rom")) ||
+  if (!directory.isValid() || !QFile::copy(SPECTRUM_FIRMWARE, directory.filePath(RomFileName)) ||
       !QDir::setCurrent(directory.path())) {
     std::fprintf(stderr, "cannot set up a directory with the firmware %s\n", SPECTRUM_FIRMWARE);
     return 1;

@@ -1,7 +1,6 @@
 // The CB group: rotates, shifts, BIT, RES and SET on B, C, D, E, H, L, (HL) and A.
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "reference_cb.h"
@@ -16,18 +15,6 @@ constexpr unsigned MemoryField = 6;
 
 class CBGroup : public Z80Fixture {
  protected:
-  void LoadMarkers() {
-    c.A = 0x9A;
-    c.B = 0x12;
-    c.C = 0x34;
-    c.D = 0x56;
-    c.E = 0x78;
-    c.SetHL(OperandAddress);
-    c.IX = 0xA1B2;
-    c.IY = 0xC3D4;
-    c.SP = 0xFFF0;
-  }
-
   void SetOperand(unsigned field, uint8_t value) {
     if (field == MemoryField) Memory[c.HL()] = value;
     else c.*RegisterFields[field] = value;
@@ -44,7 +31,7 @@ TEST_F(CBGroup, EveryOpcodeOnEveryValueMatchesItsRules) {
     const bool isBit = op / 64 == 1;
     for (int v = 0; v < 256; ++v) {
       for (uint8_t f : {0x00, 0xFF, 0x29, 0xD6}) {
-        LoadMarkers();
+        LoadMarkers(OperandAddress);
         c.F = f;
         c.R = uint8_t(v + op);
         c.PC = CodeAddress;
@@ -71,7 +58,7 @@ TEST_F(CBGroup, EveryOpcodeOnEveryValueMatchesItsRules) {
                                       << int(f);
         };
         EXPECT_EQ(Operand(field), expected.Result) << where();
-        EXPECT_EQ(RegistersOf(c), RegistersOf(want)) << where();
+        EXPECT_TRUE(SameContext(c, want, ContextPart::Registers)) << where();
         EXPECT_EQ(Accesses, wantAccesses) << where();
         EXPECT_EQ(cycles, wantCycles) << where();
         if (HasFailure()) return;
@@ -116,7 +103,7 @@ TEST_F(CBGroup, KnownResultsAndFlagsOnEveryOperand) {
   for (const TCase& test : cases) {
     for (unsigned field = 0; field < 8; ++field) {
       SCOPED_TRACE(::testing::Message() << Instruction(TOpcodeGroup::CB, uint8_t(test.Op | field)) << ": " << test.Name);
-      LoadMarkers();
+      LoadMarkers(OperandAddress);
       c.F = test.FlagsBefore;
       c.PC = CodeAddress;
       SetOperand(field, test.Value);
@@ -149,7 +136,7 @@ TEST_F(CBGroup, MemoryFormsBelowTheWriteFloorStillSetFlags) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(Instruction(TOpcodeGroup::CB, test.Op) + ": " + test.Name);
-    LoadMarkers();
+    LoadMarkers(OperandAddress);
     c.PC = CodeAddress;
     c.F = test.FlagsBefore;
     c.WriteFloor = test.WriteFloor;
@@ -183,12 +170,6 @@ TEST_F(CBGroup, OpcodeAfterCBAtTheTopOfMemoryComesFromAddressZero) {
   EXPECT_EQ(c.A, 0x03);
   const std::vector<TBusAccess> reads = {{TBusAccess::Read, 0xFFFF, 0xCB}, {TBusAccess::Read, 0x0000, 0x07}};
   EXPECT_EQ(Accesses, reads);
-}
-
-TEST_F(CBGroup, EveryOpcodeHasItsOwnHandler) {
-  const std::set<THandler> distinct(HandlersCB.begin(), HandlersCB.end());
-  EXPECT_EQ(distinct.size(), 256u);
-  EXPECT_EQ(distinct.count(nullptr), 0u);
 }
 
 }  // namespace

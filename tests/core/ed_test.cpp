@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "context_fields.h"
 #include "z80_fixture.h"
 
 namespace {
@@ -14,11 +15,7 @@ const TBytes PlainED = {0xED}, DDED = {0xDD, 0xED}, FDED = {0xFD, 0xED};
 const TBytes AllPrefixes[] = {PlainED, DDED, FDED};
 
 // Everything of the context that an instruction could change besides Cycles.
-std::vector<unsigned> State(const TZ80Context& c) {
-  return {c.F,     c.A,     c.C,     c.B,    c.E,    c.D,    c.L,      c.H,
-          c.IX,    c.IY,    c.PC,    c.SP,   c.AltAF, c.AltBC, c.AltDE, c.AltHL,
-          c.IFF1,  c.IFF2,  c.I,     c.R,    c.Halted, c.IntMode, c.NmiRequest, c.IntAccepted};
-}
+constexpr unsigned InstructionState = ContextPart::Registers | ContextPart::InterruptState | ContextPart::Signals;
 
 class EDGroup : public Z80Fixture {
  protected:
@@ -97,7 +94,7 @@ TEST_F(EDGroup, InputToRegisterSetsSignZeroParityAndKeepsCarry) {
       expected.R = uint8_t(prefix.size() + 1);
       EXPECT_EQ(RunBytes(Join(prefix, {t.Op})), 12u);
       EXPECT_EQ(AccessesOf(TBusAccess::In), (std::vector<TBusAccess>{{TBusAccess::In, 0x1234, t.Value}}));
-      EXPECT_EQ(State(c), State(expected));
+      EXPECT_TRUE(SameContext(c, expected, InstructionState));
     }
 }
 
@@ -119,7 +116,7 @@ TEST_F(EDGroup, InputToFlagsTakesCarryAndBits5And3FromTheValue) {
       expected.PC = uint16_t(0x8000 + prefix.size() + 1);
       expected.R = uint8_t(prefix.size() + 1);
       EXPECT_EQ(RunBytes(Join(prefix, {0x70})), 12u);
-      EXPECT_EQ(State(c), State(expected));
+      EXPECT_TRUE(SameContext(c, expected, InstructionState));
     }
 }
 
@@ -214,7 +211,7 @@ TEST_F(EDGroup, CodesWithoutInstructionChangeOnlyPCAndR) {
       expected.PC = uint16_t(0x8000 + prefix.size() + 1);
       expected.R = uint8_t(0x80 + prefix.size() + 1);
       EXPECT_EQ(RunBytes(Join(prefix, {uint8_t(op)})), *cost);
-      EXPECT_EQ(State(c), State(expected));
+      EXPECT_TRUE(SameContext(c, expected, InstructionState));
       EXPECT_EQ(Accesses.size(), prefix.size() + 1) << "only the fetches reach the bus";
     }
   EXPECT_EQ(checked, 3 * 185 + 2 * 6);

@@ -1,6 +1,10 @@
 // The shared flag rules, seen through the instructions that use them.
 #include "flags.h"
 
+#include <array>
+#include <vector>
+
+#include "reference_z80.h"
 #include "z80_fixture.h"
 
 namespace {
@@ -113,41 +117,31 @@ TEST(FlagTables, NegAndSignZeroExamples) {
   for (int v = 0; v < 256; ++v) EXPECT_EQ(SignZeroFlags[v], v == 0 ? 0x40 : v >= 0x80 ? 0x80 : 0x00);
 }
 
-// Every 8-bit addition and subtraction against a wide-arithmetic reference.
+// Every 8-bit ADC and SBC, over every operand pair and carry, against the
+// reference Z80's reading of the rule.
 using ArithmeticSweep = Z80Fixture;
 
-TEST_F(ArithmeticSweep, AdcAndSbcMatchWideArithmeticForEveryOperandPair) {
-  for (int carry = 0; carry < 2; ++carry)
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) {
-        c.PC = 0;
-        c.A = uint8_t(a);
-        c.B = uint8_t(b);
-        c.F = uint8_t(carry | Flag5 | Flag3);
-        Memory[0] = 0x88;  // ADC A,B
-        Z80StepInstruction(1);
-        const int sum = a + b + carry;
-        const int signedSum = int8_t(a) + int8_t(b) + carry;
-        uint8_t expected = uint8_t((sum & 0x80) | ((sum & 0xFF) == 0 ? FlagZ : 0) |
-                                   (((a & 0xF) + (b & 0xF) + carry) > 0xF ? FlagH : 0) |
-                                   (signedSum < -128 || signedSum > 127 ? FlagPV : 0) | (sum > 0xFF ? FlagC : 0));
-        ASSERT_EQ(c.A, uint8_t(sum)) << Instruction(TOpcodeGroup::Main, 0x88) << ": " << a << "+" << b << "+" << carry;
-        ASSERT_EQ(c.F, expected) << Instruction(TOpcodeGroup::Main, 0x88) << ": " << a << "+" << b << "+" << carry;
-
-        c.PC = 0;
-        c.A = uint8_t(a);
-        c.F = uint8_t(carry | Flag5 | Flag3);
-        Memory[0] = 0x98;  // SBC A,B
-        Z80StepInstruction(1);
-        const int difference = a - b - carry;
-        const int signedDifference = int8_t(a) - int8_t(b) - carry;
-        expected = uint8_t((difference & 0x80) | ((difference & 0xFF) == 0 ? FlagZ : 0) |
-                           ((a & 0xF) - (b & 0xF) - carry < 0 ? FlagH : 0) |
-                           (signedDifference < -128 || signedDifference > 127 ? FlagPV : 0) | FlagN |
-                           (difference < 0 ? FlagC : 0));
-        ASSERT_EQ(c.A, uint8_t(difference)) << Instruction(TOpcodeGroup::Main, 0x98) << ": " << a << "-" << b << "-" << carry;
-        ASSERT_EQ(c.F, expected) << Instruction(TOpcodeGroup::Main, 0x98) << ": " << a << "-" << b << "-" << carry;
-      }
+TEST_F(ArithmeticSweep, AdcAndSbcAgreeWithTheReferenceForEveryOperandPair) {
+  static std::array<uint8_t, 65536> referenceMemory{};
+  std::vector<TBusAccess> referenceAccesses;
+  TReferenceZ80 reference(referenceMemory, referenceAccesses, [](uint16_t) { return uint8_t(0xFF); });
+  Recording = false;
+  for (const uint8_t op : {uint8_t(0x88), uint8_t(0x98)})  // ADC A,B; SBC A,B
+    for (int carry = 0; carry < 2; ++carry)
+      for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+          const uint8_t flags = uint8_t(carry | Flag5 | Flag3);
+          c.PC = 0, c.A = uint8_t(a), c.B = uint8_t(b), c.F = flags;
+          Memory[0] = op;
+          Step();
+          reference.Registers = TReferenceRegisters{};
+          reference.Registers.A = uint8_t(a), reference.Registers.B = uint8_t(b), reference.Registers.F = flags;
+          referenceMemory[0] = op;
+          reference.Step();
+          referenceAccesses.clear();
+          ASSERT_EQ(c.A, reference.Registers.A) << Instruction(TOpcodeGroup::Main, op) << ": " << a << ", " << b << ", carry " << carry;
+          ASSERT_EQ(c.F, reference.Registers.F) << Instruction(TOpcodeGroup::Main, op) << ": " << a << ", " << b << ", carry " << carry;
+        }
 }
 
 }  // namespace

@@ -294,10 +294,7 @@ TEST_F(Frame, StepsRunTheSameFramesAsWholeFrames) {
   constexpr int Frames = 12;
   struct TRun {
     std::vector<TBusAccess> Accesses;
-    TRegisters Registers;
-    uint32_t Cycles;
-    uint16_t Halted;
-    uint8_t IFF1, IntAccepted;
+    TZ80Context Context;
   };
   const auto start = [&](uint32_t frameLength) {
     SetUp();
@@ -311,7 +308,7 @@ TEST_F(Frame, StepsRunTheSameFramesAsWholeFrames) {
     };
   };
   const auto finish = [&] {
-    return TRun{Accesses, RegistersOf(c), c.Cycles, c.Halted, c.IFF1, c.IntAccepted};
+    return TRun{Accesses, c};
   };
   for (uint32_t frameLength : {0u, 23u, 150u}) {
     SCOPED_TRACE(::testing::Message() << "frame length " << frameLength);
@@ -326,11 +323,7 @@ TEST_F(Frame, StepsRunTheSameFramesAsWholeFrames) {
 
     EXPECT_EQ(frameEnds, Frames);
     EXPECT_EQ(stepped.Accesses, whole.Accesses);
-    EXPECT_EQ(stepped.Registers, whole.Registers);
-    EXPECT_EQ(stepped.Cycles, whole.Cycles);
-    EXPECT_EQ(stepped.Halted, whole.Halted);
-    EXPECT_EQ(stepped.IFF1, whole.IFF1);
-    EXPECT_EQ(stepped.IntAccepted, whole.IntAccepted);
+    EXPECT_TRUE(SameContext(stepped.Context, whole.Context));
     // With length 0 every frame end interrupts the handler's own EI; RET.
     if (frameLength != 0) {
       EXPECT_GT(std::count(whole.Accesses.begin(), whole.Accesses.end(), TBusAccess{TBusAccess::Write, 0xEFFE, 0x0B}),

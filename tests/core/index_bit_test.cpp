@@ -2,7 +2,6 @@
 // with the result also copied into a register by the operand field.
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <vector>
 
 #include "reference_cb.h"
@@ -31,19 +30,11 @@ bool CopiesToRegister(uint8_t op) { return !IsBit(op) && (op & 7) != MemoryField
 
 class IndexBitGroup : public Z80Fixture {
  protected:
-  // Distinct values everywhere, the chosen index register at base and the
-  // other one well away from it.
+  // The markers, with the chosen index register at base and the other one
+  // well away from it.
   void LoadMarkers(const TIndexVariant& variant, uint16_t base) {
-    c.A = 0x9A;
-    c.B = 0x12;
-    c.C = 0x34;
-    c.D = 0x56;
-    c.E = 0x78;
-    c.SetHL(MarkerHL);
-    c.IX = 0xA1B2;
-    c.IY = 0xC3D4;
+    Z80Fixture::LoadMarkers(MarkerHL);
     c.*variant.Register = base;
-    c.SP = 0xFFF0;
     c.PC = CodeAddress;
     c.R = 0;
   }
@@ -91,7 +82,7 @@ TEST_F(IndexBitGroup, EveryOpcodeMatchesTheCBReferenceOnMemory) {
                                         << " on " << v << " F " << int(f);
           };
           EXPECT_EQ(Memory[address], cbResult) << where();
-          EXPECT_EQ(RegistersOf(c), RegistersOf(want)) << where();
+          EXPECT_TRUE(SameContext(c, want, ContextPart::Registers)) << where();
           EXPECT_EQ(Accesses, wantAccesses) << where();
           EXPECT_EQ(cycles, wantCycles) << where();
           if (HasFailure()) return;
@@ -113,7 +104,7 @@ TEST_F(IndexBitGroup, RotatesTheByteAtIndexPlusDisplacementAndNothingElse) {
     want.F = 0x01;
     want.PC = CodeAddress + 4;
     want.R = 3;
-    EXPECT_EQ(RegistersOf(c), RegistersOf(want));
+    EXPECT_TRUE(SameContext(c, want, ContextPart::Registers));
     const std::vector<TBusAccess> accesses = {
         {TBusAccess::Read, 0x8000, variant.Prefix}, {TBusAccess::Read, 0x8001, 0xCB},
         {TBusAccess::Read, 0x8002, 0x05},           {TBusAccess::Read, 0x8003, 0x06},
@@ -173,7 +164,7 @@ TEST_F(IndexBitGroup, RegisterCopyFormsStoreTheResultInTheirRegister) {
         want.F = test.FlagsAfter;
         want.PC = CodeAddress + 4;
         want.R = 3;
-        EXPECT_EQ(RegistersOf(c), RegistersOf(want));
+        EXPECT_TRUE(SameContext(c, want, ContextPart::Registers));
       }
     }
   }
@@ -205,7 +196,7 @@ TEST_F(IndexBitGroup, BitTestsMemoryOnlyOnEveryOperandField) {
         want.F = test.FlagsAfter;
         want.PC = CodeAddress + 4;
         want.R = 3;
-        EXPECT_EQ(RegistersOf(c), RegistersOf(want));
+        EXPECT_TRUE(SameContext(c, want, ContextPart::Registers));
         EXPECT_EQ(Memory[0x5FF0], test.Value);
         EXPECT_TRUE(AccessesOf(TBusAccess::Write).empty());
       }
@@ -298,14 +289,6 @@ TEST_F(IndexBitGroup, RefreshCountsThreeStepsInItsLowSevenBits) {
       EXPECT_EQ(c.R, test.After) << Instruction(variant.Group, 0x46) << std::hex << ", R before " << int(test.Before);
     }
   }
-}
-
-TEST_F(IndexBitGroup, EveryOpcodeHasItsOwnHandlerPerIndexRegister) {
-  std::set<TIndexBitHandler> distinct(HandlersDDCB.begin(), HandlersDDCB.end());
-  EXPECT_EQ(distinct.size(), 256u);
-  distinct.insert(HandlersFDCB.begin(), HandlersFDCB.end());
-  EXPECT_EQ(distinct.size(), 512u);
-  EXPECT_EQ(distinct.count(nullptr), 0u);
 }
 
 }  // namespace

@@ -12,27 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "context_fields.h"
 #include "reference_z80.h"
+#include "z80_frame.h"
 #include "z80_fixture.h"
-
-bool operator==(const TReferenceRegisters& a, const TReferenceRegisters& b) {
-  const auto fields = [](const TReferenceRegisters& r) {
-    return std::vector<unsigned>{r.A,      r.F,     r.B,     r.C,     r.D,     r.E,      r.H,        r.L,
-                                 r.IX,     r.IY,    r.SP,    r.PC,    r.AltAF, r.AltBC,  r.AltDE,    r.AltHL,
-                                 r.I,      r.R,     r.IFF1,  r.IFF2,  r.IntMode, r.Halted, r.NmiRequest, r.NmiVector,
-                                 r.IntBusByte, r.IntAccepted, r.Cycles};
-  };
-  return fields(a) == fields(b);
-}
-
-std::ostream& operator<<(std::ostream& out, const TReferenceRegisters& r) {
-  return out << std::hex << "A=" << int(r.A) << " F=" << int(r.F) << " BC=" << (r.B * 256 + r.C)
-             << " DE=" << (r.D * 256 + r.E) << " HL=" << (r.H * 256 + r.L) << " IX=" << r.IX << " IY=" << r.IY
-             << " SP=" << r.SP << " PC=" << r.PC << " AF'=" << r.AltAF << " BC'=" << r.AltBC << " DE'=" << r.AltDE
-             << " HL'=" << r.AltHL << " I=" << int(r.I) << " R=" << int(r.R) << " IFF=" << int(r.IFF1) << int(r.IFF2)
-             << " IM=" << r.IntMode << " Halted=" << r.Halted << " NMI=" << r.NmiRequest << "@" << r.NmiVector
-             << " bus=" << int(r.IntBusByte) << " accepted=" << int(r.IntAccepted) << std::dec << " T=" << r.Cycles;
-}
 
 namespace {
 
@@ -44,6 +27,9 @@ uint8_t Pattern(uint16_t address) { return uint8_t(address * 7 + (address >> 8) 
 uint8_t PortSeed = 0;
 uint8_t PortValueAt(uint16_t port) { return uint8_t(port * 0x9D + (port >> 8) + PortSeed); }
 
+// What the reference model holds of a context: all but the bus set-up.
+constexpr unsigned ReferenceState = ContextPart::All & ~ContextPart::Bus;
+
 void LoadInto(TZ80Context& c, const TReferenceRegisters& r) {
   c.A = r.A, c.F = r.F, c.B = r.B, c.C = r.C, c.D = r.D, c.E = r.E, c.H = r.H, c.L = r.L;
   c.IX = r.IX, c.IY = r.IY, c.SP = r.SP, c.PC = r.PC;
@@ -51,17 +37,6 @@ void LoadInto(TZ80Context& c, const TReferenceRegisters& r) {
   c.I = r.I, c.R = r.R, c.IFF1 = r.IFF1, c.IFF2 = r.IFF2;
   c.IntMode = r.IntMode, c.Halted = r.Halted, c.NmiRequest = r.NmiRequest, c.NmiVector = r.NmiVector;
   c.IntBusByte = r.IntBusByte, c.IntAccepted = r.IntAccepted, c.Cycles = r.Cycles;
-}
-
-TReferenceRegisters ReferenceRegistersOf(const TZ80Context& c) {
-  TReferenceRegisters r;
-  r.A = c.A, r.F = c.F, r.B = c.B, r.C = c.C, r.D = c.D, r.E = c.E, r.H = c.H, r.L = c.L;
-  r.IX = c.IX, r.IY = c.IY, r.SP = c.SP, r.PC = c.PC;
-  r.AltAF = c.AltAF, r.AltBC = c.AltBC, r.AltDE = c.AltDE, r.AltHL = c.AltHL;
-  r.I = c.I, r.R = c.R, r.IFF1 = c.IFF1, r.IFF2 = c.IFF2;
-  r.IntMode = c.IntMode, r.Halted = c.Halted, r.NmiRequest = c.NmiRequest, r.NmiVector = c.NmiVector;
-  r.IntBusByte = c.IntBusByte, r.IntAccepted = c.IntAccepted, r.Cycles = c.Cycles;
-  return r;
 }
 
 // Byte values at the edges of every flag rule: nibble and byte carries,
@@ -168,11 +143,24 @@ std::vector<TCase> CasesFor(uint8_t op, bool isDaa) {
   return cases;
 }
 
+// The fixture's memory and ports as a bus known at compile time: the core
+// compiled for it must do exactly what the general core does through the
+// hooks, every access included.
+struct TFixtureBus {
+  static uint8_t Read(TZ80Context& c, uint16_t address) { return c.ReadHook(address); }
+  static void Write(TZ80Context& c, uint16_t address, uint8_t value) {
+    if (address >= c.WriteFloor) c.WriteHook(value, address);
+  }
+  static uint8_t In(TZ80Context& c, uint16_t port) { return c.PortInHook(port); }
+  static void Out(TZ80Context& c, uint16_t port, uint8_t value) { c.PortOutHook(value, port); }
+};
+
 class ReferenceSweep : public Z80Fixture {
  protected:
   static inline std::array<uint8_t, 65536> ReferenceMemory{};
   static inline std::vector<TBusAccess> ReferenceAccesses;
   bool ManualTiming = false;  // both processors count the manual's T-states
+  bool OnFixtureBus = false;  // the core compiled for TFixtureBus, not the general core
 
   void SetUp() override {
     Z80Fixture::SetUp();
@@ -202,7 +190,11 @@ class ReferenceSweep : public Z80Fixture {
       code.push_back(op);
       code.push_back(isEI ? 0x00 : t.Operand);  // EI runs a NOP after it
       code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
-      if (!RunCase(t, code, [] { Z80StepInstruction(1); }, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
+      const auto step = [this] {
+        if (OnFixtureBus) Z80StepInstructionOn<TFixtureBus>(1);
+        else Z80StepInstruction(1);
+      };
+      if (!RunCase(t, code, step, [](TReferenceZ80& z) { z.Step(); }, Label(group, op, code)))
         return false;
     }
     return true;
@@ -249,11 +241,15 @@ class ReferenceSweep : public Z80Fixture {
     ReferenceAccesses.clear();
     runReference(reference);
 
-    const TReferenceRegisters core = ReferenceRegistersOf(c);
-    const bool same = core == reference.Registers && Accesses == ReferenceAccesses;
+    TZ80Context expected = c;
+    LoadInto(expected, reference.Registers);
+    const std::string differences = ContextDifferences(c, expected, ReferenceState);
+    const bool same = differences.empty() && Accesses == ReferenceAccesses;
     if (!same) {
-      ADD_FAILURE() << what << "\n  bytes " << Hex(code) << "\n  before    " << r
-                    << "\n  core      " << core << "\n  reference " << reference.Registers
+      TZ80Context before = c;
+      LoadInto(before, r);
+      ADD_FAILURE() << what << "\n  bytes " << Hex(code) << "\n  before " << ContextText(before, ReferenceState)
+                    << "\n  core against the reference:" << differences
                     << "\n  core bus      " << ::testing::PrintToString(Accesses)
                     << "\n  reference bus " << ::testing::PrintToString(ReferenceAccesses);
     }
@@ -302,7 +298,9 @@ void ReferenceSweep::SweepInterruptAcceptance() {
         TBytes code = {r.Halted ? uint8_t(0x76) : uint8_t(0x00), t.Operand};
         code.insert(code.end(), std::begin(t.Trailing), std::end(t.Trailing));
         const auto accept = [&] {
-          if (ManualTiming) Z80AcceptInterrupt<TManualCore>(c);
+          if (OnFixtureBus && ManualTiming) Z80AcceptInterrupt<TCoreOn<TFixtureBus, TManualTiming>>(c);
+          else if (OnFixtureBus) Z80AcceptInterrupt<TCoreOn<TFixtureBus, TSpecifiedTiming>>(c);
+          else if (ManualTiming) Z80AcceptInterrupt<TManualCore>(c);
           else Z80AcceptInterrupt<TSpecifiedCore>(c);
         };
         if (!RunCase(t, code, accept, [](TReferenceZ80& z) { z.AcceptInterrupt(); },
@@ -312,17 +310,24 @@ void ReferenceSweep::SweepInterruptAcceptance() {
       }
 }
 
-TEST_F(ReferenceSweep, InterruptAcceptance) { SweepInterruptAcceptance(); }
-TEST_F(ReferenceSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
-TEST_F(ReferenceSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
-TEST_F(ReferenceSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
-TEST_F(ReferenceSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
-TEST_F(ReferenceSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
-TEST_F(ReferenceSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+// Every group, the index bit groups with the displacement 5.
+#define Z80_SWEEP_TESTS(Fixture)                                                            \
+  TEST_F(Fixture, InterruptAcceptance) { SweepInterruptAcceptance(); }                     \
+  TEST_F(Fixture, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }                      \
+  TEST_F(Fixture, CB) { SweepGroup(TOpcodeGroup::CB, {0xCB}); }                            \
+  TEST_F(Fixture, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }                            \
+  TEST_F(Fixture, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }                            \
+  TEST_F(Fixture, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }                            \
+  TEST_F(Fixture, DDCB) { SweepGroup(TOpcodeGroup::DDCB, {0xDD, 0xCB, 0x05}); }            \
+  TEST_F(Fixture, FDCB) { SweepGroup(TOpcodeGroup::FDCB, {0xFD, 0xCB, 0x05}); }            \
+  TEST_F(Fixture, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }                  \
+  TEST_F(Fixture, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+
+Z80_SWEEP_TESTS(ReferenceSweep)
 
 // The same sweeps with both processors on the manual's timing: every opcode
-// of these groups, its condition holding and failing over the cases' flags
-// and counts, and every interrupt acceptance.
+// of every group, its condition holding and failing over the cases' flags and
+// counts, and every interrupt acceptance.
 class ManualTimingSweep : public ReferenceSweep {
  protected:
   void SetUp() override {
@@ -331,12 +336,32 @@ class ManualTimingSweep : public ReferenceSweep {
   }
 };
 
-TEST_F(ManualTimingSweep, InterruptAcceptance) { SweepInterruptAcceptance(); }
-TEST_F(ManualTimingSweep, Unprefixed) { SweepGroup(TOpcodeGroup::Main, {}); }
-TEST_F(ManualTimingSweep, ED) { SweepGroup(TOpcodeGroup::ED, {0xED}); }
-TEST_F(ManualTimingSweep, DD) { SweepGroup(TOpcodeGroup::DD, {0xDD}); }
-TEST_F(ManualTimingSweep, FD) { SweepGroup(TOpcodeGroup::FD, {0xFD}); }
-TEST_F(ManualTimingSweep, DDED) { SweepGroup(TOpcodeGroup::DDED, {0xDD, 0xED}); }
-TEST_F(ManualTimingSweep, FDED) { SweepGroup(TOpcodeGroup::FDED, {0xFD, 0xED}); }
+Z80_SWEEP_TESTS(ManualTimingSweep)
+
+// The core compiled for a bus type, in each timing, against the same
+// reference: the specialised path and the general one agree in everything
+// the sweep sees.
+class FixtureBusSweep : public ReferenceSweep {
+ protected:
+  void SetUp() override {
+    ReferenceSweep::SetUp();
+    OnFixtureBus = true;
+  }
+};
+
+Z80_SWEEP_TESTS(FixtureBusSweep)
+
+class FixtureBusManualTimingSweep : public ReferenceSweep {
+ protected:
+  void SetUp() override {
+    ReferenceSweep::SetUp();
+    OnFixtureBus = true;
+    ManualTiming = true;
+  }
+};
+
+Z80_SWEEP_TESTS(FixtureBusManualTimingSweep)
+
+#undef Z80_SWEEP_TESTS
 
 }  // namespace

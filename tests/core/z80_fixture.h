@@ -7,32 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "bus_access.h"
+#include "context_fields.h"
 #include "engine.h"
 #include "flags.h"
 #include "mnemonics.h"
-
-// The registers an instruction could touch, for comparing whole states.
-struct TRegisters {
-  uint8_t F, A, B, C, D, E, H, L;
-  uint16_t IX, IY, PC, SP;
-  uint8_t R;
-  bool operator==(const TRegisters&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const TRegisters& r) {
-  return out << std::hex << "F=" << int(r.F) << " A=" << int(r.A) << " B=" << int(r.B) << " C=" << int(r.C)
-             << " D=" << int(r.D) << " E=" << int(r.E) << " H=" << int(r.H) << " L=" << int(r.L) << " IX=" << r.IX
-             << " IY=" << r.IY << " PC=" << r.PC << " SP=" << r.SP << " R=" << int(r.R) << std::dec;
-}
-
-inline TRegisters RegistersOf(const TZ80Context& c) {
-  return {c.F, c.A, c.B, c.C, c.D, c.E, c.H, c.L, c.IX, c.IY, c.PC, c.SP, c.R};
-}
 
 // The register named by an operand field (6, the memory operand, has none).
 inline uint8_t TZ80Context::*const RegisterFields[8] = {&TZ80Context::B, &TZ80Context::C, &TZ80Context::D,
@@ -129,6 +111,19 @@ class Z80Fixture : public ::testing::Test {
 
   static void Record(TBusAccess access) {
     if (Recording) Accesses.push_back(access);
+  }
+
+  // Distinct values in the registers, so that a wrong one shows; HL holds hl.
+  void LoadMarkers(uint16_t hl) {
+    c.A = 0x9A;
+    c.B = 0x12;
+    c.C = 0x34;
+    c.D = 0x56;
+    c.E = 0x78;
+    c.SetHL(hl);
+    c.IX = 0xA1B2;
+    c.IY = 0xC3D4;
+    c.SP = 0xFFF0;
   }
 
   static void Load(uint16_t address, std::initializer_list<uint8_t> bytes) {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "open_files.h"
+
 // Several fuzzing processes may run at once, each in a directory of its own.
 inline std::filesystem::path MakeFuzzDirectory(const char* name) {
   std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
@@ -31,14 +33,6 @@ inline void WriteWholeFile(const std::filesystem::path& path, const uint8_t* dat
     done += std::size_t(count);
   }
   if (close(file) != 0) std::abort();
-}
-
-// The number of file descriptors the process has open: a loader that leaks
-// one on any path shows here.
-inline std::size_t OpenFileCount() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
 }
 
 [[noreturn]] inline void Fail(const char* what) {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  WriteWholeFile("spectrum.rom", data, size);
+  WriteWholeFile(RomFileName, data, size);
   RomFile = data;
   FramesSeen = 0;
   const int windowsClosed = Host.CloseMainWindowCount();

@@ -170,15 +170,29 @@ TEST_F(Keyboard, ASampleHoldsUntilTheNext) {
   EXPECT_EQ(SpectrumPortIn(0xFF1F), 0x00);
 }
 
+// The machine's frame hook, counted.
+int FrameHookCalls = 0;
+TFrameHook MachineFrameHook = nullptr;
+void CountingFrameHook() {
+  ++FrameHookCalls;
+  MachineFrameHook();
+}
+
 TEST_F(Keyboard, IsSampledAtTheEndOfEveryFrame) {
   Memory[0x0000] = 0x18;  // JR $
   Memory[0x0001] = 0xFE;
+  TZ80Context& c = SpectrumProcessor();
+  MachineFrameHook = c.FrameHook;
+  c.FrameHook = CountingFrameHook;
+  FrameHookCalls = 0;
   Host.HoldKey('G');
-  Host.ForgetAskedKeys();
   RunSpectrumFrame();
+  EXPECT_EQ(FrameHookCalls, 1);
+  EXPECT_EQ(SpectrumPortIn(0xFDFE), 0xEF) << "the sample at the frame's end";
+  Host.ReleaseAllKeys();
   RunSpectrumFrame();
-  EXPECT_EQ(Host.AskedKeys().size(), 2 * 46u);
-  EXPECT_EQ(SpectrumPortIn(0xFDFE), 0xEF);
+  EXPECT_EQ(FrameHookCalls, 2);
+  EXPECT_EQ(SpectrumPortIn(0xFDFE), 0xFF);
 }
 
 }  // namespace

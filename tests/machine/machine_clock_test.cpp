@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+#include "context_fields.h"
 #include "headless_platform.h"
 #include "machine.h"
 #include "spectrum_session.h"
@@ -23,9 +23,10 @@ struct TMachineAfter {
   uint64_t Time;
 };
 
-TMachineAfter Boot(bool watched) {
+TMachineAfter Boot(bool watched, bool manualTiming) {
   THeadlessPlatform host;
   TSpectrumSession session(host, SPECTRUM_FIRMWARE);
+  SetManualTiming(manualTiming);
   const uint64_t start = MachineTime();
   for (int frame = 0; frame < BootFrames; ++frame) {
     if (!watched) {
@@ -34,16 +35,22 @@ TMachineAfter Boot(bool watched) {
       ADD_FAILURE() << "the firmware ran 0xFFFF in frame " << frame;
     }
   }
+  SetManualTiming(false);
   return {SpectrumProcessor(), std::vector<uint8_t>(MachineMemory, MachineMemory + MachineMemorySize), MachineTime() - start};
 }
 
 TEST(MachineClock, WatchedFramesAreTheFramesRunWhole) {
-  const TMachineAfter whole = Boot(false);
-  const TMachineAfter watched = Boot(true);
-  EXPECT_EQ(std::memcmp(&whole.Processor, &watched.Processor, sizeof whole.Processor), 0);
-  EXPECT_TRUE(whole.Memory == watched.Memory);
-  EXPECT_EQ(watched.Time, whole.Time);
-  EXPECT_GE(watched.Time, uint64_t(BootFrames) * SpectrumFrameLength);
+  for (const bool manualTiming : {false, true}) {
+    const TMachineAfter whole = Boot(false, manualTiming);
+    const TMachineAfter watched = Boot(true, manualTiming);
+    // Each session has memory of its own, so the bus fields differ.
+    const unsigned state = ContextPart::Registers | ContextPart::InterruptState | ContextPart::Signals | ContextPart::Cycles;
+    EXPECT_EQ(ContextDifferences(watched.Processor, whole.Processor, state), "") << "manual timing " << manualTiming;
+    EXPECT_EQ(watched.Processor.ManualTiming, manualTiming);
+    EXPECT_TRUE(whole.Memory == watched.Memory) << "manual timing " << manualTiming;
+    EXPECT_EQ(watched.Time, whole.Time) << "manual timing " << manualTiming;
+    EXPECT_GE(watched.Time, uint64_t(BootFrames) * SpectrumFrameLength);
+  }
 }
 
 // JR $ at 0x8000 after a NOP at 0x7FFF: the watch for 0x8000 stops with PC

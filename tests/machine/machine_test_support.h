@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "context_fields.h"
 #include "headless_platform.h"
 #include "machine.h"
+#include "open_files.h"
 #include "spectrum_session.h"
 #include "temporary_working_directory.h"
 
@@ -72,11 +74,4 @@ inline std::vector<uint8_t> RomImage(std::initializer_list<uint8_t> program) {
   for (std::size_t address = 0; address < rom.size(); ++address) rom[address] = uint8_t(address ^ (address >> 8) ^ 0x5C);
   std::copy(program.begin(), program.end(), rom.begin());
   return rom;
-}
-
-// The number of file descriptors the process has open.
-inline std::size_t OpenFileCount() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
-  return count;
 }

@@ -26,41 +26,23 @@ TEST_F(MachineReset, SetsUpTheSpectrumProcessorAndKeepsMemoryAndKeys) {
 
   ResetMachine();
 
-  const TZ80Context& c = SpectrumProcessor();
-  EXPECT_EQ(&c, &Z80Contexts[0]);
-  EXPECT_EQ(c.PC, 0x0000);
-  EXPECT_EQ(c.SP, 0xFF00);
-  EXPECT_EQ(c.IFF1, 1);
-  EXPECT_EQ(c.IFF2, 1);
-  EXPECT_EQ(c.IntMode, IntMode0);
-  EXPECT_EQ(c.FrameLength, 69888u);
-  EXPECT_EQ(c.ReadHook, &SpectrumRead);
-  EXPECT_EQ(c.WriteHook, &SpectrumWrite);
-  EXPECT_EQ(c.PortOutHook, &SpectrumPortOut);
-  EXPECT_EQ(c.PortInHook, &SpectrumPortIn);
-  EXPECT_EQ(c.FrameHook, &ScanKeyboard);
-  EXPECT_EQ(c.Memory, MachineMemory);
-  EXPECT_EQ(c.WriteFloor, 0x0000);
-  EXPECT_EQ(c.DirectReadLimit, 0xFFFF);
-  // Everything else is zero.
-  EXPECT_EQ(c.AF(), 0);
-  EXPECT_EQ(c.BC(), 0);
-  EXPECT_EQ(c.DE(), 0);
-  EXPECT_EQ(c.HL(), 0);
-  EXPECT_EQ(c.IX, 0);
-  EXPECT_EQ(c.IY, 0);
-  EXPECT_EQ(c.AltAF, 0);
-  EXPECT_EQ(c.AltBC, 0);
-  EXPECT_EQ(c.AltDE, 0);
-  EXPECT_EQ(c.AltHL, 0);
-  EXPECT_EQ(c.I, 0);
-  EXPECT_EQ(c.R, 0);
-  EXPECT_EQ(c.Cycles, 0u);
-  EXPECT_EQ(c.NmiVector, 0);
-  EXPECT_EQ(c.Halted, 0);
-  EXPECT_EQ(c.NmiRequest, 0);
-  EXPECT_EQ(c.IntBusByte, 0);
-  EXPECT_EQ(c.IntAccepted, 0);
+  EXPECT_EQ(&SpectrumProcessor(), &Z80Contexts[0]);
+  // These fields, and every other one zero.
+  TZ80Context expected{};
+  expected.PC = 0x0000;
+  expected.SP = 0xFF00;
+  expected.IFF1 = expected.IFF2 = 1;
+  expected.IntMode = IntMode0;
+  expected.FrameLength = 69888;
+  expected.ReadHook = SpectrumRead;
+  expected.WriteHook = SpectrumWrite;
+  expected.PortOutHook = SpectrumPortOut;
+  expected.PortInHook = SpectrumPortIn;
+  expected.FrameHook = ScanKeyboard;
+  expected.Memory = MachineMemory;
+  expected.WriteFloor = 0x0000;
+  expected.DirectReadLimit = 0xFFFF;
+  EXPECT_TRUE(SameContext(SpectrumProcessor(), expected));
   for (int n = 2; n <= Z80ContextCount; ++n) EXPECT_TRUE(AllBytesZero(Z80Contexts[n - 1])) << "context " << n;
 
   EXPECT_EQ(Memory, memory);

@@ -46,7 +46,6 @@ class Snapshot : public TMachineTest {
     }
     return 0;
   }
-  static bool SameContext(const TZ80Context& a, const TZ80Context& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   TTemporaryWorkingDirectory Directory;
 };
@@ -59,40 +58,18 @@ TEST_F(Snapshot, LoadsRegistersRamAndPoppedPc) {
   const std::vector<uint8_t> rom(Memory.begin(), Memory.begin() + 0x4000);
   Load(snapshot.Bytes());
 
-  const TZ80Context& c = SpectrumProcessor();
-  EXPECT_EQ(c.I, 0x3F);
-  EXPECT_EQ(c.AltHL, 0x1122);
-  EXPECT_EQ(c.AltDE, 0x3344);
-  EXPECT_EQ(c.AltBC, 0x5566);
-  EXPECT_EQ(c.AltAF, 0x7788);
-  EXPECT_EQ(c.HL(), 0x99AA);
-  EXPECT_EQ(c.DE(), 0xBBCC);
-  EXPECT_EQ(c.BC(), 0xDDEE);
-  EXPECT_EQ(c.IY, 0x5C3A);
-  EXPECT_EQ(c.IX, 0x1357);
-  EXPECT_EQ(c.IFF1, 1);
-  EXPECT_EQ(c.IFF2, 1);
-  EXPECT_EQ(c.R, 0xB3);
-  EXPECT_EQ(c.F, 0x45);
-  EXPECT_EQ(c.A, 0x6E);
-  EXPECT_EQ(c.IntMode, IntMode1);
-  EXPECT_EQ(c.PC, 0x9234);
-  EXPECT_EQ(c.SP, 0x8F02);
-  // Nothing else of the context changes.
-  EXPECT_EQ(c.Cycles, before.Cycles);
-  EXPECT_EQ(c.NmiRequest, before.NmiRequest);
-  EXPECT_EQ(c.NmiVector, before.NmiVector);
-  EXPECT_EQ(c.IntBusByte, before.IntBusByte);
-  EXPECT_EQ(c.IntAccepted, before.IntAccepted);
-  EXPECT_EQ(c.FrameLength, before.FrameLength);
-  EXPECT_EQ(c.Memory, before.Memory);
-  EXPECT_EQ(c.ReadHook, before.ReadHook);
-  EXPECT_EQ(c.WriteHook, before.WriteHook);
-  EXPECT_EQ(c.PortInHook, before.PortInHook);
-  EXPECT_EQ(c.PortOutHook, before.PortOutHook);
-  EXPECT_EQ(c.FrameHook, before.FrameHook);
-  EXPECT_EQ(c.WriteFloor, before.WriteFloor);
-  EXPECT_EQ(c.DirectReadLimit, before.DirectReadLimit);
+  // The header's registers and the popped PC; nothing else of the context
+  // changes.
+  TZ80Context expected = before;
+  expected.I = 0x3F;
+  expected.AltHL = 0x1122, expected.AltDE = 0x3344, expected.AltBC = 0x5566, expected.AltAF = 0x7788;
+  expected.SetHL(0x99AA), expected.SetDE(0xBBCC), expected.SetBC(0xDDEE);
+  expected.IY = 0x5C3A, expected.IX = 0x1357;
+  expected.IFF1 = expected.IFF2 = 1;
+  expected.R = 0xB3, expected.F = 0x45, expected.A = 0x6E;
+  expected.IntMode = IntMode1;
+  expected.PC = 0x9234, expected.SP = 0x8F02;
+  EXPECT_TRUE(SameContext(SpectrumProcessor(), expected));
 
   EXPECT_TRUE(std::equal(snapshot.Ram.begin(), snapshot.Ram.end(), Memory.begin() + 0x4000)) << "the stack bytes stay too";
   EXPECT_TRUE(std::equal(rom.begin(), rom.end(), Memory.begin())) << "the ROM is never written";

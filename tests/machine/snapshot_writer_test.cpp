@@ -95,7 +95,6 @@ class SnapshotWriter : public TMachineTest {
     Host.QueueSnapshotAnswer("saved.sna");
     LoadSnapshot();
   }
-  static bool SameContext(const TZ80Context& a, const TZ80Context& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   TTemporaryWorkingDirectory Directory;
 };
@@ -174,24 +173,9 @@ TEST_F(SnapshotWriter, WrittenFileLoadsBackEveryRegister) {
     EXPECT_EQ(snapshot[26], 6) << c.Name << ": the border, bits 0-2";
 
     LoadIntoAnotherMachine(snapshot);
-    const TZ80Context& l = SpectrumProcessor();
-    EXPECT_EQ(l.AF(), saved.AF()) << c.Name;
-    EXPECT_EQ(l.BC(), saved.BC()) << c.Name;
-    EXPECT_EQ(l.DE(), saved.DE()) << c.Name;
-    EXPECT_EQ(l.HL(), saved.HL()) << c.Name;
-    EXPECT_EQ(l.AltAF, saved.AltAF) << c.Name;
-    EXPECT_EQ(l.AltBC, saved.AltBC) << c.Name;
-    EXPECT_EQ(l.AltDE, saved.AltDE) << c.Name;
-    EXPECT_EQ(l.AltHL, saved.AltHL) << c.Name;
-    EXPECT_EQ(l.IX, saved.IX) << c.Name;
-    EXPECT_EQ(l.IY, saved.IY) << c.Name;
-    EXPECT_EQ(l.I, saved.I) << c.Name;
-    EXPECT_EQ(l.R, saved.R) << c.Name;
-    EXPECT_EQ(l.PC, saved.PC) << c.Name;
-    EXPECT_EQ(l.SP, saved.SP) << c.Name;
-    EXPECT_EQ(l.IFF1, c.Iff) << c.Name;
-    EXPECT_EQ(l.IFF2, c.Iff) << c.Name;
-    EXPECT_EQ(l.IntMode, c.LoadedIntMode) << c.Name;
+    TZ80Context expected = saved;
+    expected.IntMode = c.LoadedIntMode;
+    EXPECT_TRUE(SameContext(SpectrumProcessor(), expected, ContextPart::Registers | ContextPart::InterruptState)) << c.Name;
     for (uint32_t address = RamStart; address < MachineMemorySize; ++address) {
       if (address == uint16_t(c.SP - 2) || address == uint16_t(c.SP - 1)) continue;
       ASSERT_EQ(Memory[address], memoryAtSave[address]) << c.Name << ": address " << address;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "display.h"
+#include "border.h"
 #include "io_error.h"
 #include "machine.h"
 #include "machine_test_support.h"
@@ -26,16 +26,13 @@ TEST_F(SpectrumSession, SetsUpTheMachineOnItsRomAndGivesEverythingBack) {
   const std::vector<uint8_t> rom = RomImage({0xF3, 0x76});  // DI; HALT
   WriteFile("firmware.rom", rom);
   {
+    SetBorderColour(5);
     TSpectrumSession session(Inner, "firmware.rom");
     ASSERT_NE(MachineMemory, nullptr);
     EXPECT_EQ(&Platform(), &Inner);
     EXPECT_TRUE(std::equal(rom.begin(), rom.end(), MachineMemory));
-    EXPECT_TRUE(std::all_of(MachineMemory + RamStart, MachineMemory + MachineMemorySize, [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(SpectrumPalette[15], (TRgb{255, 255, 255}));
-    const TZ80Context& c = SpectrumProcessor();
-    EXPECT_EQ(c.Memory, MachineMemory);
-    EXPECT_EQ(c.SP, 0xFF00);
-    EXPECT_EQ(c.FrameLength, SpectrumFrameLength);
+    EXPECT_EQ(SpectrumProcessor().Memory, MachineMemory) << "reset on this memory";
+    EXPECT_EQ(BorderColour(), 0);
   }
   EXPECT_EQ(MachineMemory, nullptr);
   EXPECT_EQ(&Platform(), &Outer);

@@ -6,19 +6,19 @@
 #include "display.h"
 #include "io_error.h"
 #include "machine.h"
+#include "machine_clock.h"
 #include "machine_test_support.h"
 #include "snapshot.h"
 #include "snapshot_builder.h"
 
 namespace {
 
-constexpr std::size_t KeyQuestionsPerFrame = 46;
-
 class StartMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPlatform(&Host);
     QuitRequested = false;
+    ClockAtStart = FrameStartTime();
   }
   void TearDown() override { SetPlatform(nullptr); }
 
@@ -28,7 +28,8 @@ class StartMachineTest : public ::testing::Test {
     Host.SetMessageHandler([this, handler] { handler(Host.ProcessMessagesCount()); });
     StartMachine();
   }
-  std::size_t FramesRun() const { return Host.AskedKeys().size() / KeyQuestionsPerFrame; }
+  // The frames the machine's clock has counted since the test began.
+  std::size_t FramesRun() const { return std::size_t((FrameStartTime() - ClockAtStart) / SpectrumFrameLength); }
 
   // The error StartMachine raises; 0 when it returns normally.
   int ErrorCodeOfStarting(std::string& message) {
@@ -43,6 +44,7 @@ class StartMachineTest : public ::testing::Test {
 
   TTemporaryWorkingDirectory Directory;
   THeadlessPlatform Host;
+  uint64_t ClockAtStart = 0;
 };
 
 TEST_F(StartMachineTest, MissingRomStopsBeforeTheFirstFrame) {

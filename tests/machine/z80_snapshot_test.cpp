@@ -29,7 +29,6 @@ class Z80Snapshot : public TMachineTest {
     SpectrumProcessor() = Start;
     Memory = StartMemory;
   }
-  static bool SameContext(const TZ80Context& a, const TZ80Context& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   // The RAM of the state being saved, with runs of equal bytes, of ED bytes
   // and single ED bytes, so that packing has work to do at page edges too.

@@ -67,7 +67,7 @@ TEST_F(Firmware, TypingReachesEveryKeyTheFirmwareReads) {
 // The machine's own run of the same frames, pictured by the renderer the
 // window shows.
 TRgbImage MachinePictureAfter(int frames, const std::string& rom) {
-  std::filesystem::copy_file(rom, "spectrum.rom");
+  std::filesystem::copy_file(rom, RomFileName);
   THeadlessPlatform host;
   SetPlatform(&host);
   TRgbImage picture{256, 192, {}};
@@ -84,7 +84,7 @@ TRgbImage MachinePictureAfter(int frames, const std::string& rom) {
   });
   StartMachine();
   SetPlatform(nullptr);
-  std::filesystem::remove("spectrum.rom");
+  std::filesystem::remove(RomFileName);
   return picture;
 }
 

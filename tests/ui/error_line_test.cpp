@@ -7,6 +7,7 @@
 
 #include "error_box.h"
 #include "io_error.h"
+#include "machine.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ TEST(ErrorLine, NamesTheProgramTheFilesFullPathAndTheMessage) {
   };
   const TCase cases[] = {
       {"the ROM, named relative to the working directory",
-       ErrorLine("spectrum48k", EInOutError(IoErrorCode::FileNotFound).OnFile("spectrum.rom")),
-       "spectrum48k: " + here + "/spectrum.rom: File not found"},
+       ErrorLine("spectrum48k", EInOutError(IoErrorCode::FileNotFound).OnFile(RomFileName)),
+       "spectrum48k: " + here + "/" + RomFileName + ": File not found"},
       {"a snapshot chosen in the dialog",
        ErrorLine("spectrum48k", EInOutError(IoErrorCode::ReadBeyondEnd).OnFile("/home/user/games/./short.sna")),
        "spectrum48k: /home/user/games/short.sna: Read beyond end of file"},

@@ -20,7 +20,7 @@ constexpr uint32_t FirmwareReadyFrames = 25;
 }  // namespace
 
 TMachineSession::TMachineSession(TRom rom) : PreviousDirectory(QDir::currentPath()) {
-  if (rom == TRom::Firmware && !QFile::copy(FirmwarePath, WorkDirectory.filePath("spectrum.rom"))) {
+  if (rom == TRom::Firmware && !QFile::copy(FirmwarePath, WorkDirectory.filePath(RomFileName))) {
     ADD_FAILURE() << "cannot copy the firmware " << FirmwarePath;
   }
   QDir::setCurrent(WorkDirectory.path());
