@@ -122,6 +122,13 @@ TEST_F(Program, OutToTheExitPortEndsTheRunAtOnceWithTheByteAsStatus) {
 
   const TRunResult unarmed = RunRunner({"--rom", Rom, "exit.sna", "--frames", "3"});
   EXPECT_EQ(unarmed.Status, 0) << "without --exit-port an OUT is only an OUT";
+
+  // Differing pixels come first, and the note says so.
+  WriteFile("black.png", EncodePng(TRgbImage{256, 192, std::vector<uint8_t>(256 * 192 * 3, 0)}));  // the screen is white
+  const TRunResult compared = RunRunner({"--rom", Rom, "exit.sna", "--exit-port", "0x7F", "--compare", "black.png"});
+  EXPECT_EQ(compared.Status, 1);
+  EXPECT_EQ(compared.Err,
+            "spectrum48k-run: frame 0: OUT 0x7F,42 ended the run with status 42; the differing pixels make the status 1\n");
 }
 
 TEST_F(Program, HaltWithInterruptsOffEndsTheRunWithANote) {
