@@ -1,7 +1,8 @@
 // T-states per instruction, charged when its last opcode byte is dispatched,
 // in two timings: the machine's own (the tables below, the default) and the
 // Zilog Z80 CPU User Manual's (chosen per context by ManualTiming). Row
-// comments give the high hexadecimal digit of the opcode.
+// comments give the high hexadecimal digit of the opcode, the header row the
+// low one.
 //
 // Departures of the machine's timing from the Zilog figures are intended: JR e
 // 7, CALL nn 10, RET 4, one figure for conditional jumps, calls and returns
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 inline constexpr uint8_t CyclesMain[256] = {
+  //x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
      4, 10,  7,  6,  4,  4,  7,  4,  4, 11,  7,  6,  4,  4,  7,  4,  // 0x
      8, 10,  7,  6,  4,  4,  7,  4,  7, 11,  7,  6,  4,  4,  7,  4,  // 1x
      7, 10, 16,  6,  4,  4,  7,  4,  7, 11, 16,  6,  4,  4,  7,  4,  // 2x
@@ -34,6 +36,7 @@ inline constexpr uint8_t CyclesMain[256] = {
 };
 
 inline constexpr uint8_t CyclesCB[256] = {
+  //x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
      8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 0x
      8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 1x
      8,  8,  8,  8,  8,  8, 15,  8,  8,  8,  8,  8,  8,  8, 15,  8,  // 2x
@@ -53,6 +56,7 @@ inline constexpr uint8_t CyclesCB[256] = {
 };
 
 inline constexpr uint8_t CyclesED[256] = {
+  //x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 0x
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 1x
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  // 2x
@@ -72,6 +76,7 @@ inline constexpr uint8_t CyclesED[256] = {
 };
 
 inline constexpr uint8_t CyclesIndex[256] = {
+  //x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
      0,  0,  0,  0,  0,  0,  0,  0,  0, 15,  0,  0,  0,  0,  0,  0,  // 0x
      0,  0,  0,  0,  0,  0,  0,  0,  0, 15,  0,  0,  0,  0,  0,  0,  // 1x
      0, 14, 20, 10,  9,  9,  9,  0,  0, 15, 20, 10,  9,  9,  9,  0,  // 2x
@@ -91,6 +96,7 @@ inline constexpr uint8_t CyclesIndex[256] = {
 };
 
 inline constexpr uint8_t CyclesIndexCB[256] = {
+  //x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
      0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 0x
      0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 1x
      0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 2x

@@ -135,52 +135,52 @@ void EDPrefixed(TZ80Context& c) {
   constexpr bool Indexed = X != TIndex::HL;
   constexpr unsigned x = Op >> 6, y = (Op >> 3) & 7, z = Op & 7, p = y >> 1, q = y & 1;
 
-  if constexpr (x == 1) {
-    if constexpr (z == 0) {
+  if constexpr (x == 1) {  // 40-7F
+    if constexpr (z == 0) {  // IN r,(C); IN F,(C)
       const uint8_t value = Core::Bus::In(c, c.BC());
-      if constexpr (y == 6) {
-        c.F = uint8_t((value & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);  // IN F,(C)
-      } else {
+      if constexpr (y == 6) {  // IN F,(C)
+        c.F = uint8_t((value & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);
+      } else {  // IN r,(C)
         WriteRegister<X, y>(c, value);
         c.F = uint8_t((c.F & (Flag5 | Flag3 | FlagC)) | SignZeroParityFlags[value]);
       }
-    } else if constexpr (z == 1) {
-      if constexpr (y != 6) Core::Bus::Out(c, c.BC(), ReadRegister<X, y>(c));  // ED 71 writes no port
-    } else if constexpr (z == 2) {
-      if constexpr (q == 0) XR::Set(c, SubtractWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));
-      else XR::Set(c, AddWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));
-    } else if constexpr (z == 3) {
+    } else if constexpr (z == 1) {  // OUT (C),r
+      if constexpr (y != 6) Core::Bus::Out(c, c.BC(), ReadRegister<X, y>(c));  // ED 71 writes none
+    } else if constexpr (z == 2) {  // SBC HL,rr; ADC HL,rr
+      if constexpr (q == 0) XR::Set(c, SubtractWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));  // SBC HL,rr
+      else XR::Set(c, AddWithCarry16(c, XR::Get(c), ReadPair<X, p>(c)));  // ADC HL,rr
+    } else if constexpr (z == 3) {  // LD (nn),rr; LD rr,(nn)
       const uint16_t address = FetchWord<Core>(c);
-      if constexpr (q == 0) WriteWord<Core>(c, address, ReadPair<X, p>(c));
-      else WritePair<X, p>(c, ReadWord<Core>(c, address));
-    } else if constexpr (z == 4) {
-      if constexpr (y == 0) {
+      if constexpr (q == 0) WriteWord<Core>(c, address, ReadPair<X, p>(c));  // LD (nn),rr
+      else WritePair<X, p>(c, ReadWord<Core>(c, address));  // LD rr,(nn)
+    } else if constexpr (z == 4) {  // NEG; 4C, 54 ... 7C have no instruction
+      if constexpr (y == 0) {  // NEG
         const TResultFlags negated = NegTable[c.A];
         c.A = negated.Result;
         c.F = negated.Flags;
       }
-    } else if constexpr (z == 5) {
-      if constexpr (y == 1) {
-        c.PC = Pop<Core>(c);  // RETI
-      } else if constexpr (!Indexed || y == 0) {
+    } else if constexpr (z == 5) {  // RETN, RETI
+      if constexpr (y == 1) {  // RETI
+        c.PC = Pop<Core>(c);
+      } else if constexpr (!Indexed || y == 0) {  // RETN
         c.IFF1 = c.IFF2;  // RETN and, in the ED table only, its mirrors
         c.PC = Pop<Core>(c);
       }
-    } else if constexpr (z == 6) {
+    } else if constexpr (z == 6) {  // IM 0, IM 1, IM 2
       constexpr uint16_t modes[4] = {IntMode0, IntModeUndocumented, IntMode1, IntMode2};
       c.IntMode = modes[y & 3];
-    } else {
+    } else {  // LD I,A; LD R,A; LD A,I; LD A,R; RRD; RLD
       // LD I,A and LD A,I / LD A,R show IFF2 in P/V.
-      if constexpr (y == 0) {
+      if constexpr (y == 0) {  // LD I,A
         c.I = c.A;
         c.F = uint8_t((c.F & FlagC) | (c.IFF2 ? FlagPV : 0));
-      } else if constexpr (y == 1) {
+      } else if constexpr (y == 1) {  // LD R,A
         c.R = c.A;
-      } else if constexpr (y == 2 || y == 3) {
+      } else if constexpr (y == 2 || y == 3) {  // LD A,I; LD A,R
         if constexpr (y == 2) c.A = c.I;
         else c.A = c.R;  // R as counted by this instruction's own fetches
         c.F = uint8_t((c.F & (Flag5 | FlagH | Flag3 | FlagN | FlagC)) | SignZeroFlags[c.A] | (c.IFF2 ? FlagPV : 0));
-      } else if constexpr (y == 4 || y == 5) {
+      } else if constexpr (y == 4 || y == 5) {  // RRD; RLD
         const uint16_t address = OperandAddress<Core, X>(c);
         const uint8_t value = ReadByte<Core>(c, address);
         const uint8_t oldA = c.A;
@@ -193,12 +193,12 @@ void EDPrefixed(TZ80Context& c) {
         WriteByte<Core>(c, address, written);
       }
     }
-  } else if constexpr (x == 2 && y >= 4 && z <= 3) {
+  } else if constexpr (x == 2 && y >= 4 && z <= 3) {  // A0-BB: LDI ... OTDR, the block instructions
     constexpr bool Increment = (y & 1) == 0, Repeat = y >= 6;
-    if constexpr (z == 0) BlockTransfer<Core, X, Increment, Repeat>(c);
-    else if constexpr (z == 1) BlockCompare<Core, Increment, Repeat>(c);
-    else if constexpr (z == 2) BlockInput<Core, Increment, Repeat>(c);
-    else BlockOutput<Core, Indexed, Increment, Repeat>(c);
+    if constexpr (z == 0) BlockTransfer<Core, X, Increment, Repeat>(c);  // LDI, LDD, LDIR, LDDR
+    else if constexpr (z == 1) BlockCompare<Core, Increment, Repeat>(c);  // CPI, CPD, CPIR, CPDR
+    else if constexpr (z == 2) BlockInput<Core, Increment, Repeat>(c);  // INI, IND, INIR, INDR
+    else BlockOutput<Core, Indexed, Increment, Repeat>(c);  // OUTI, OUTD, OTIR, OTDR
   }
   // Every other opcode has no instruction: it costs its T-states and nothing else.
 }

@@ -98,13 +98,15 @@ constexpr auto MakeHandlerTable() {
 }
 
 // Bounded work per frame. Every instruction costs either 0 T-states or at least
-// 4, so a frame of costing instructions makes at most FrameLength / 4 + 1 steps.
-// A frame therefore stops after FrameLength + ExtraFrameSteps steps, counting each
-// instruction started by the frame loop and each byte that continues a prefix
-// chain, whether or not Cycles has reached FrameLength. The allowance lies far
-// above anything a program of costing instructions can use, and it is what makes
-// loops of 0 T-state instructions (DD 18 FD), and an address space full of
-// prefix bytes with PC wrapping, end their frame after bounded host work.
+// 4, and only one that starts with a prefix byte (0 in CyclesMain) can cost 0,
+// so a frame of costing instructions makes at most FrameLength / 4 + 1 of
+// them. A frame therefore also stops after FrameLength + ExtraFrameSteps steps,
+// counting each instruction that starts with a prefix byte and each byte that
+// continues a prefix chain, whether or not Cycles has reached FrameLength. The
+// allowance lies far above anything a program of costing instructions can use,
+// and it is what makes loops of 0 T-state instructions (DD 18 FD), and an
+// address space full of prefix bytes with PC wrapping, end their frame after
+// bounded host work.
 inline constexpr uint64_t ExtraFrameSteps = 65536;
 
 // The steps left to the frame being run.

@@ -18,19 +18,22 @@ namespace frame_loop {
 
 // The unprefixed dispatch step of the frame loop as a switch over the opcode:
 // each case charges and runs HandlersMain's entry for its opcode, which the
-// compiler inlines, and the switch is one jump-table lookup per instruction.
-// With the benchmarks this runs faster than a call through the handler table,
-// on the hook bus as on compiled buses: no call and return per instruction,
-// and the context stays in a register across the handler. The prefix groups,
-// reached less often, keep their tables, and so do the instructions that take
-// chain steps.
+// compiler inlines, then decides whether the frame goes on with what it knows
+// of its opcode: only a prefix can cost 0 T-states, so only the prefix cases
+// count the step allowance, and every other instruction ends with the Cycles
+// comparison alone. The switch is one jump-table lookup per instruction. With
+// the benchmarks this runs much faster than a call through the handler table
+// followed by the loop's own tests, on the hook bus as on compiled buses. The
+// prefix groups, reached less often, keep their tables.
 //
 // The frame loop counts its step allowance in a local, stepsLeft: a store to
 // the global counter on every step costs about a third of the time of a
 // typical instruction. The instructions that can take chain steps bring the
 // global up to date around themselves.
+
+// Runs the instruction of opcode Op; false when the frame ends after it.
 template <typename Core, unsigned Op>
-[[gnu::always_inline]] inline void ExecuteCase(TZ80Context& c, uint64_t& stepsLeft) {
+[[gnu::always_inline]] inline bool ExecuteCase(TZ80Context& c, uint64_t& stepsLeft) {
   c.Cycles += Core::Timing::Main[Op];
   IncrementR(c);
   constexpr THandler handler = UnprefixedEntry<Core, TIndex::HL, Op>();
@@ -41,10 +44,19 @@ template <typename Core, unsigned Op>
   } else {
     handler(c);
   }
+  if (c.Cycles >= c.FrameLength) return false;
+  // An instruction that costs at least 4 T-states brings the frame's end
+  // nearer by itself; only those that start with a prefix byte can cost
+  // nothing, and only they take a step from the allowance.
+  if constexpr (Core::Timing::Main[Op] == 0) {
+    if (stepsLeft == 0) return false;
+    --stepsLeft;
+  }
+  return true;
 }
 
 template <typename Core>
-[[gnu::always_inline]] inline void SwitchOpcode(TZ80Context& c, uint8_t op, uint64_t& stepsLeft) {
+[[gnu::always_inline]] inline bool SwitchOpcode(TZ80Context& c, uint8_t op, uint64_t& stepsLeft) {
 #define Z80_CASE(n) \
   case n:           \
     return ExecuteCase<Core, n>(c, stepsLeft);
@@ -56,6 +68,7 @@ template <typename Core>
 #undef Z80_CASES16
 #undef Z80_CASES4
 #undef Z80_CASE
+  return false;
 }
 
 // The end of a frame: the machine's frame hook, then the interrupt offer.
@@ -70,10 +83,7 @@ void RunFrame(TZ80Context& c) {
   c.Cycles = 0;
   Z80ResetFrameAllowance(c);
   uint64_t stepsLeft = FrameStepsLeft;
-  for (;;) {
-    SwitchOpcode<Core>(c, FetchByte<Core>(c), stepsLeft);
-    if (c.Cycles >= c.FrameLength || stepsLeft == 0) break;
-    --stepsLeft;
+  while (SwitchOpcode<Core>(c, FetchByte<Core>(c), stepsLeft)) {
   }
   FrameStepsLeft = stepsLeft;  // before the frame ends: an IM 0 interrupt may start a chain
   EndFrame<Core>(c);
