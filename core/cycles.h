@@ -4,12 +4,9 @@
 // comments give the high hexadecimal digit of the opcode, the header row the
 // low one.
 //
-// Departures of the machine's timing from the Zilog figures are intended: JR e
-// 7, CALL nn 10, RET 4, one figure for conditional jumps, calls and returns
-// whether taken or not, 0 for prefix bytes and for DD/FD copies of plain
-// instructions, 0 for DD CB register-copy forms, RETN/RETI 8, no T-states for
-// accepting an interrupt. The manual's timing is these tables with every figure
-// in ManualTimingChanges changed, plus the extras in TTimingExtra.
+// The machine's figures depart from the manual's on purpose (z80.h lists the
+// departures). The manual's timing is these tables with every figure in
+// ManualTimingChanges changed, plus the extras in TTimingExtra.
 #pragma once
 
 #include <array>

@@ -26,10 +26,10 @@ namespace frame_loop {
 // followed by the loop's own tests, on the hook bus as on compiled buses. The
 // prefix groups, reached less often, keep their tables.
 //
-// The frame loop counts its step allowance in a local, stepsLeft: a store to
-// the global counter on every step costs about a third of the time of a
-// typical instruction. The instructions that can take chain steps bring the
-// global up to date around themselves.
+// The frame loop counts its step allowance in a local, stepsLeft, which stays
+// in a register: the global counter would cost a store on every step. The
+// instructions that can take chain steps bring the global up to date around
+// themselves.
 
 // Runs the instruction of opcode Op; false when the frame ends after it.
 template <typename Core, unsigned Op>

@@ -16,6 +16,13 @@ struct TTypingPace {
   int EnterGapFrames;  // or this long after ENTER, while the ROM takes the line
 };
 
+// The pace a text is typed at by default: slow enough for every ROM's
+// keyboard scan to see each stroke once, and for the ROM to take a line in
+// after ENTER. The runner's --type and the window's Paste both type at it.
+inline constexpr int TypingHoldFrames = 4;
+inline constexpr int TypingGapFrames = 5;
+inline constexpr int TypingEnterGapFrames = 50;
+
 // A key held down from a frame for a number of frames.
 struct TKeyHold {
   int From;

@@ -14,9 +14,9 @@ inline constexpr const char* ProgramName = "spectrum48k-run";
 namespace Defaults {
 inline constexpr int Frames = 250;
 inline constexpr int TypeAt = 100;
-inline constexpr int HoldFrames = 4;
-inline constexpr int GapFrames = 5;
-inline constexpr int EnterGapFrames = 50;
+inline constexpr int HoldFrames = TypingHoldFrames;
+inline constexpr int GapFrames = TypingGapFrames;
+inline constexpr int EnterGapFrames = TypingEnterGapFrames;
 inline constexpr int Scale = 1;
 }  // namespace Defaults
 

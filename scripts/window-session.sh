@@ -2,6 +2,9 @@
 # Sourcing makes the session's scratch directory $work; when the script exits,
 # the program whose pid is in $program_pid, the display and $work all go.
 work=$(mktemp -d)
+# The emulator's settings (File, Recent) go to the session's directory, never
+# to the user's own.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid='' program_pid=''
 end_window_session() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true

@@ -2,9 +2,9 @@
 
 #include <QPixmap>
 
+#include "command_line.h"
 #include "form_font.h"
 #include "program_icon.h"
-#include "program_version.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -41,7 +41,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon->setScaledContents(true);
 
   ProductName = PlaceLabel(Panel1, QStringLiteral("ZX Spectrum emulator"), 88, 16);
-  Version = PlaceLabel(Panel1, QStringLiteral("Version ") + QString::fromLatin1(ProgramVersion), 88, 40);
+  Version = PlaceLabel(Panel1, QStringLiteral("Version ") + QLatin1String(EmulatorVersion), 88, 40);
   Copyright = PlaceLabel(Panel1, QStringLiteral("Copyright \u00A9 ZX Spectrum emulator authors"), 8, 80);
 
   Comments = new QLabel(QStringLiteral("A ZX Spectrum 48K on an emulated Z80, with a Kempston "

@@ -11,7 +11,12 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
+#include <optional>
+#include <string>
 
+#include "paste_typing.h"
+#include "recent_files.h"
 #include "screen_view.h"
 
 class TForm1 : public QMainWindow {
@@ -23,47 +28,73 @@ class TForm1 : public QMainWindow {
   QMenuBar* MainMenu1;
   QMenu* File1;
   QAction* Loadsnapshot1;
+  QAction* Savesnapshot1;
+  QMenu* Recent1;
   QAction* Exit1;
+  QMenu* Edit1;
+  QAction* Paste1;
   QMenu* Hardware1;
   QAction* Reset1;
+  QAction* Pause1;
   QAction* Z80ManualTiming1;
   QMenu* Help1;
   QAction* About1;
+  TRecentFiles* RecentFiles;
+  TPasteTyping* Typing;
   TScreenView* Picture;
   QStatusBar* StatusBar1;
   QLabel* StatusPanel;
   QTimer* Timer1;
   QFileDialog* OpenDialog1;
+  QFileDialog* SaveDialog1;
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
   // Whether the machine has run and stopped; false after a failed start-up.
   bool MachineHasRun() const { return HasRun; }
-  // Whether File, Hardware or Help is open.
-  bool MenuOpen() const { return File1->isVisible() || Hardware1->isVisible() || Help1->isVisible(); }
+  // Whether Hardware, Pause is checked: no frames run.
+  bool Paused() const { return Pause1->isChecked(); }
+  // Whether File, Edit, Hardware or Help is open.
+  bool MenuOpen() const {
+    return File1->isVisible() || Edit1->isVisible() || Hardware1->isVisible() || Help1->isVisible();
+  }
 
   void FormActivate();
   void FormClose();
   void Timer1Timer();
   void Loadsnapshot1Click();
+  void Savesnapshot1Click();
   void Exit1Click();
   void Reset1Click();
   void Z80ManualTiming1Click(bool checked);
   void About1Click();
+  void Pause1Click();
+  void Paste1Click();
+  // Loads a program file as the Load dialog does, with the same error box.
+  void OpenProgramFile(const std::string& path);
+  // The file to open once the machine has started and run its first frame.
+  void OpenOnStart(const std::string& path) { StartFile = path; }
 
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void SetRunning(bool running);
+  // One local file loads as the Load dialog's choice; anything else is refused.
+  void OpenDroppedFiles(const QList<QUrl>& urls);
+  // What a paste left out, in a message box once it has ended.
+  void ShowPasteNotice(const QString& notice);
   // Modal windows hand the activation back; without a window manager nothing
   // else would, and the keys would go nowhere.
   void TakeActivationBack();
   // Moves the window just enough to be entirely on its screen, if it is not.
   void KeepOnScreen();
 
+  std::optional<std::string> StartFile;
   bool Activated = false;
   bool Placed = false;
   bool Running = false;

@@ -1,11 +1,10 @@
 #include "qt_platform.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QFile>
 #include <QKeyEvent>
 
+#include "file_dialog.h"
 #include "key_label.h"
 #include "key_map.h"
 #include "machine.h"
@@ -18,13 +17,14 @@ TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
 }
 
 void TQtPlatform::ProcessMessages() {
+  MainWindow.Typing->FrameEnded();
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
     // A menu of the main window runs no loop of its own, unlike a modal
     // dialog; it holds the machine here all the same, with the timer's
-    // redraw going on, until it closes.
-    if (!MainWindow.MenuOpen()) {
+    // redraw going on, until it closes. A pause holds it here likewise.
+    if (!MainWindow.MenuOpen() && !MainWindow.Paused()) {
       const auto wait = nextFrame - TFramePacer::TClock::now();
       if (wait <= wait.zero()) break;
       // Rounded up, so that the wake-up never comes before the frame is due.
@@ -35,15 +35,15 @@ void TQtPlatform::ProcessMessages() {
   FrameDueTimer.stop();
 }
 
+bool TQtPlatform::IsKeyDown(uint8_t virtualKey) {
+  const TPasteTyping& typing = *MainWindow.Typing;
+  return typing.Active() ? typing.IsKeyDown(virtualKey) : Keys.IsDown(virtualKey);
+}
+
 std::optional<std::string> TQtPlatform::AskSnapshotFile() {
-  QFileDialog& dialog = *MainWindow.OpenDialog1;
-  const int answer = dialog.exec();
-  // Return on a name that the file-name completer lists accepts the dialog
-  // but leaves the completer's list open, and an open list takes every key
-  // meant for the main window (F12, the Spectrum's keys) until it is closed.
-  for (QCompleter* completer : dialog.findChildren<QCompleter*>()) completer->popup()->hide();
-  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+  const std::optional<QString> path = RunFileDialog(*MainWindow.OpenDialog1);
+  if (!path) return std::nullopt;
+  return QFile::encodeName(*path).toStdString();
 }
 
 void TQtPlatform::ShowPicture(const uint8_t* pixels, const TRgb* palette) {
@@ -62,6 +62,7 @@ bool TQtPlatform::eventFilter(QObject* watched, QEvent* event) {
       // A key event travels up from the focus widget; each step sees it again,
       // which a press of a held key ignores.
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && IsInMainWindow(watched)) MainWindow.Typing->Stop(true);
       if (!key->isAutoRepeat() && IsInMainWindow(watched) && MainWindow.isActiveWindow()) {
         Keys.Press(key->nativeScanCode(), VirtualKeyForKeyPress(KeyLabel(*key), key->nativeScanCode()));
       }

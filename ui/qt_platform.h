@@ -23,8 +23,9 @@ class TQtPlatform final : public QObject, public TPlatform {
   // 50.08 Hz schedule and no menu of the main window is open, or until the
   // machine is asked to stop.
   void ProcessMessages() override;
-  // Keys count only while they are held in the main window while it is active.
-  bool IsKeyDown(uint8_t virtualKey) override { return Keys.IsDown(virtualKey); }
+  // Keys count only while they are held in the main window while it is
+  // active, and not while a paste types.
+  bool IsKeyDown(uint8_t virtualKey) override;
   std::optional<std::string> AskSnapshotFile() override;
   void ShowPicture(const uint8_t* pixels, const TRgb* palette) override;
   void CloseMainWindow() override;

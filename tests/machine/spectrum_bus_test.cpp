@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "context_fields.h"
 #include "display.h"
 #include "headless_platform.h"
 #include "key_schedule.h"
@@ -18,18 +19,9 @@
 
 namespace {
 
-// What a program can see of the processor: every field but the hooks.
-std::vector<uint32_t> ProcessorState(const TZ80Context& c) {
-  return {c.F,          c.A,          c.C,         c.B,         c.E,          c.D,       c.L,        c.H,
-          c.IX,         c.IY,         c.PC,        c.SP,        c.AltAF,      c.AltBC,   c.AltDE,    c.AltHL,
-          c.IFF1,       c.IFF2,       c.I,         c.R,         c.WriteFloor, c.DirectReadLimit, c.Cycles,
-          c.FrameLength, c.NmiVector, c.Halted,    c.IntMode,   c.NmiRequest, c.IntBusByte, c.IntAccepted,
-          c.ManualTiming};
-}
-
 struct TRun {
   std::vector<uint8_t> Memory;
-  std::vector<uint32_t> Processor;
+  TZ80Context Processor;
   std::string TopLine;
 };
 
@@ -51,7 +43,7 @@ TRun RunFirmware(bool manualTiming, bool onSpectrumBus) {
   }
   SetManualTiming(false);
   RenderScreen();
-  return {std::vector<uint8_t>(MachineMemory, MachineMemory + MachineMemorySize), ProcessorState(SpectrumProcessor()),
+  return {std::vector<uint8_t>(MachineMemory, MachineMemory + MachineMemorySize), SpectrumProcessor(),
           ScreenText()[0]};
 }
 
@@ -75,7 +67,10 @@ TEST(SpectrumBus, FirmwareRunsAlikeOnTheMachinesBusAndOnTheGeneralCore) {
     SCOPED_TRACE(manualTiming ? "manual timing" : "the machine's timing");
     const TRun onBus = RunFirmware(manualTiming, true);
     const TRun onHooks = RunFirmware(manualTiming, false);
-    EXPECT_EQ(onBus.Processor, onHooks.Processor);
+    // Everything but the read hook, which tells the two paths apart.
+    EXPECT_TRUE(SameContext(onBus.Processor, onHooks.Processor, ContextPart::All & ~ContextPart::Bus));
+    EXPECT_EQ(onBus.Processor.ManualTiming != 0, manualTiming);
+    EXPECT_EQ(onHooks.Processor.ManualTiming != 0, manualTiming);
     EXPECT_TRUE(onBus.Memory == onHooks.Memory);
     EXPECT_EQ(onBus.TopLine, "391" + std::string(TextColumns - 3, ' ')) << "the program ran";
   }

@@ -8,6 +8,7 @@
 #include "error_box.h"
 #include "io_error.h"
 #include "machine.h"
+#include "program_files.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ TEST(ErrorLine, NamesTheProgramTheFilesFullPathAndTheMessage) {
       {"a snapshot chosen in the dialog",
        ErrorLine("spectrum48k", EInOutError(IoErrorCode::ReadBeyondEnd).OnFile("/home/user/games/./short.sna")),
        "spectrum48k: /home/user/games/short.sna: Read beyond end of file"},
+      {"a file of no kind the window opens, named in its folder",
+       ErrorLine("spectrum48k", EProgramFileError("games/notes.txt", "not a program")),
+       "spectrum48k: " + here + "/games/notes.txt: not a program"},
       {"an error of no file", ErrorLine("spectrum48k", EInOutError(IoErrorCode::OutOfMemory)),
        "spectrum48k: Out of memory"},
       {"an error of another kind", ErrorLine("spectrum48k", std::logic_error("the machine has no platform")),

@@ -53,3 +53,5 @@ TScreenText StartupScreenText() { return {{23, " \x7F 1981 Nine Tiles Networks L
 TScreenText ResultScreenText() { return {{0, "42"}, {23, "OK, 0:1"}}; }
 
 TScreenText WordScreenText() { return {{0, "zyaqzyaq"}, {23, "OK, 0:1"}}; }
+
+TScreenText ProgramScreenText() { return {{0, "42"}, {23, "OK, 30:1"}}; }

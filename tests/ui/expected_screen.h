@@ -18,8 +18,10 @@ QImage ExpectedScreen(const QString& romPath, const TScreenText& text);
 // picture's top-left corner is at (left, top) in the shot.
 int DifferingPixels(const QImage& shot, int left, int top, const QImage& expected);
 
-// opense-basic's screens: just started, after "print 6*7" with Enter, and
-// after print "zyaqzyaq" with Enter.
+// opense-basic's screens: just started, after "print 6*7" with Enter, after
+// print "zyaqzyaq" with Enter, and after a program whose line 30 prints 6*7
+// has run.
 TScreenText StartupScreenText();
 TScreenText ResultScreenText();
 TScreenText WordScreenText();
+TScreenText ProgramScreenText();

@@ -1,10 +1,12 @@
 // The open-file dialog's file-name completer: a name typed in full and
 // accepted with Return must leave no list of names open once the dialog has
 // closed, where it would take every key meant for the main window (F12, the
-// Spectrum's keys).
+// Spectrum's keys); and a full path typed in loads its file also while the
+// name field has no keyboard focus.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -76,6 +78,44 @@ TEST(FileNameCompleter, ReturnOnTheListedNameLeavesNoListOpen) {
     EXPECT_EQ(SpectrumProcessor().PC, 0x8000) << "the snapshot was not loaded";
     form.Exit1Click();
   });
+  session.Run();
+}
+
+// Typed in while the name field has no focus, each folder of the path is
+// selected in the list besides the file; Return must still load the file, in
+// the dialog's own folder and in another.
+TEST(FileNameCompleter, FullPathTypedWithoutFocusLoadsTheFile) {
+  TMachineSession session;
+  TForm1& form = session.Form;
+  QDir(session.Directory()).mkdir("games");
+  const QString paths[] = {session.Directory() + "/spin.sna", session.Directory() + "/games/other.sna"};
+  for (const QString& path : paths) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SpinAt8000Snapshot());
+  }
+  for (const QString& path : paths) {
+    session.WhenFirmwareReady("choose Load for " + path.toStdString(), [&] {
+      SpectrumProcessor().PC = 0;
+      form.Loadsnapshot1->trigger();
+    });
+    session.After("the dialog has read its folder", std::chrono::milliseconds(500), [&, path] {
+      ASSERT_EQ(QApplication::activeModalWidget(), form.OpenDialog1);
+      auto* name = form.OpenDialog1->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->clear();
+      name->clearFocus();
+      for (const QChar character : path) SendKeyText(name, Qt::Key_unknown, QString(character));
+      SendKeyText(name, Qt::Key_Return, QStringLiteral("\r"));
+    });
+    session.After("the snapshot runs", std::chrono::milliseconds(200), [&, path] {
+      EXPECT_FALSE(form.OpenDialog1->isVisible()) << "the dialog is still open on "
+                                                  << form.OpenDialog1->directory().path().toStdString();
+      EXPECT_EQ(SpectrumProcessor().PC, 0x8000) << path.toStdString() << " was not loaded";
+      if (form.OpenDialog1->isVisible()) form.OpenDialog1->reject();
+    });
+  }
+  session.Do("exit", [&] { form.Exit1Click(); });
   session.Run();
 }
 

@@ -38,6 +38,7 @@ const TKeyCase OtherKeyCases[] = {
     {"keypad 8 / Up", 80, NoVirtualKey},            {"Num Lock", 77, NoVirtualKey},
     {"F12", 96, NoVirtualKey},                      {"F1", 67, NoVirtualKey},
     {"Escape", 9, NoVirtualKey},                    {"Tab", 23, NoVirtualKey},
+    {"Pause", 127, NoVirtualKey},                   {"F5", 71, NoVirtualKey},
     {"left Alt", 64, NoVirtualKey},                 {"Caps Lock", 66, NoVirtualKey},
     {"Delete", 119, NoVirtualKey},                  {"Home", 110, NoVirtualKey},
     {"minus", 20, NoVirtualKey},                    {"no key (synthesized event)", 0, NoVirtualKey},

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "machine.h"
@@ -95,6 +96,14 @@ void TMachineSession::Abort() {
   for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i) QApplication::activeModalWidget()->close();
   QuitRequested = true;
   Form.close();
+}
+
+TMachineState TMachineState::Now() {
+  return {SpectrumProcessor(), {MachineMemory, MachineMemory + MachineMemorySize}};
+}
+
+bool TMachineState::operator==(const TMachineState& other) const {
+  return std::memcmp(&Processor, &other.Processor, sizeof Processor) == 0 && Memory == other.Memory;
 }
 
 uint32_t SpectrumFrames() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "emulator_windows.h"
+#include "z80.h"
 
 inline const char* const FirmwarePath = SPECTRUM_FIRMWARE;
 
@@ -60,6 +61,16 @@ class TMachineSession {
   std::size_t NextStep = 0;
   bool Aborted = false;
   QObject PollContext;
+};
+
+// The whole machine: the processor's context and the 64 KiB of memory, for a
+// test that checks that something left it as it was.
+struct TMachineState {
+  TZ80Context Processor;
+  std::vector<uint8_t> Memory;
+
+  static TMachineState Now();
+  bool operator==(const TMachineState& other) const;
 };
 
 // The firmware's own frame counter (FRAMES, 0x5C78), advanced by its interrupt

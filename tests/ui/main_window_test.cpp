@@ -61,27 +61,38 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
   TForm1& form = session.Form;
   session.WhenFirmwareReady("check the menu", [&] {
     const QList<QAction*> bar = form.MainMenu1->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text(), "&File");
-    EXPECT_EQ(bar[1]->text(), "&Hardware");
-    EXPECT_EQ(bar[2]->text(), "Help");
-    ASSERT_EQ(form.File1->actions().size(), 2);
-    EXPECT_EQ(form.File1->actions()[0]->text(), "Load *.sna");
-    EXPECT_EQ(form.File1->actions()[1]->text(), "Exit");
-    ASSERT_EQ(form.Hardware1->actions().size(), 2);
-    EXPECT_EQ(form.Hardware1->actions()[0]->text(), "Reset");
+    EXPECT_EQ(bar[1]->text(), "&Edit");
+    EXPECT_EQ(bar[2]->text(), "&Hardware");
+    EXPECT_EQ(bar[3]->text(), "Help");
+    const auto captions = [](QMenu* menu) {
+      QStringList texts;
+      for (const QAction* action : menu->actions()) texts.append(action->text());
+      return texts;
+    };
+    EXPECT_EQ(captions(form.File1), QStringList({"Load *.sna", "Save snapshot...", "Recent", "Exit"}));
+    EXPECT_EQ(form.File1->actions()[2]->menu(), form.Recent1);
+    EXPECT_EQ(form.Savesnapshot1->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(captions(form.Edit1), QStringList({"Paste"}));
+    // Ctrl and Shift are the Spectrum's shifts: Paste has a key of no Spectrum key's.
+    EXPECT_EQ(form.Paste1->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(captions(form.Hardware1), QStringList({"Reset", "Pause", "Z80 manual timing"}));
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
-    EXPECT_EQ(form.Hardware1->actions()[1]->text(), "Z80 manual timing");
+    // The Pause key drives no Spectrum key.
+    EXPECT_EQ(form.Pause1->shortcut(), QKeySequence(Qt::Key_Pause));
+    EXPECT_TRUE(form.Pause1->isCheckable());
     ASSERT_EQ(form.Help1->actions().size(), 1);
     EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
 
-    // Alt+F and Alt+H open their menus (Alt is X key 64, F 41, H 43).
+    // Alt+F, Alt+E and Alt+H open their menus (Alt is X key 64, F 41, E 26, H 43).
     struct TAccelerator {
       int Key;
       uint32_t ScanCode;
       QMenu* Menu;
     };
-    for (const TAccelerator& accelerator : {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_H, 43, form.Hardware1}}) {
+    for (const TAccelerator& accelerator : {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_E, 26, form.Edit1},
+                                            TAccelerator{Qt::Key_H, 43, form.Hardware1}}) {
       SendKey(QApplication::focusWidget(), QEvent::KeyPress, accelerator.Key, accelerator.ScanCode, Qt::AltModifier);
       EXPECT_TRUE(accelerator.Menu->isVisible()) << accelerator.Menu->title().toStdString();
       accelerator.Menu->hide();
@@ -214,6 +225,7 @@ bool ModalOpen(QWidget* widget) { return QApplication::activeModalWidget() == wi
 
 const TNoFrameState NoFrameStates[] = {
     MenuOpen("FileMenu", &TForm1::File1),
+    MenuOpen("EditMenu", &TForm1::Edit1),
     MenuOpen("HardwareMenu", &TForm1::Hardware1),
     MenuOpen("HelpMenu", &TForm1::Help1),
     {"AboutBox",
@@ -222,12 +234,30 @@ const TNoFrameState NoFrameStates[] = {
      },
      [](TMachineSession& session) { return ModalOpen(&session.About); },
      [](TMachineSession& session) { session.About.accept(); }},
+    {"Paused",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Pause", [&session] {
+         session.Form.Pause1->trigger();
+         EXPECT_EQ(session.Form.windowTitle(), "ZX Spectrum emulator (paused)");
+       });
+     },
+     [](TMachineSession& session) { return session.Form.Paused(); },
+     [](TMachineSession& session) {
+       session.Form.Pause1->trigger();
+       EXPECT_EQ(session.Form.windowTitle(), "ZX Spectrum emulator");
+     }},
     {"OpenFileDialog",
      [](TMachineSession& session) {
        session.WhenFirmwareReady("choose Load", [&session] { session.Form.Loadsnapshot1->trigger(); });
      },
      [](TMachineSession& session) { return ModalOpen(session.Form.OpenDialog1); },
      [](TMachineSession& session) { session.Form.OpenDialog1->reject(); }},
+    {"SaveDialog",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Save snapshot", [&session] { session.Form.Savesnapshot1->trigger(); });
+     },
+     [](TMachineSession& session) { return ModalOpen(session.Form.SaveDialog1); },
+     [](TMachineSession& session) { session.Form.SaveDialog1->reject(); }},
     {"ErrorBox",
      [](TMachineSession& session) {
        const QString path = session.Directory() + "/short.sna";

@@ -1,6 +1,6 @@
 // Checks a screenshot of the emulator's window against one of the firmware's
 // screens: finds the unscaled picture below the menu bar and compares every pixel.
-// Usage: screen_check SHOT.png ROM startup|result|word
+// Usage: screen_check SHOT.png ROM startup|result|word|program
 #include <QImage>
 #include <cstdio>
 #include <exception>
@@ -12,9 +12,10 @@
 
 int main(int argc, char* argv[]) {
   const std::map<std::string, std::function<TScreenText()>> screens = {
-      {"startup", StartupScreenText}, {"result", ResultScreenText}, {"word", WordScreenText}};
+      {"startup", StartupScreenText}, {"result", ResultScreenText}, {"word", WordScreenText},
+      {"program", ProgramScreenText}};
   if (argc != 4 || !screens.contains(argv[3])) {
-    std::fprintf(stderr, "usage: %s SHOT.png ROM startup|result|word\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SHOT.png ROM startup|result|word|program\n", argv[0]);
     return 2;
   }
   try {

@@ -4,38 +4,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "machine.h"
 #include "machine_session.h"
-#include "snapshot_builder.h"
+#include "test_programs.h"
 
 namespace {
 
-// A 48K snapshot of a program at 0x8000 that stores 0x55 at 0x4000, then spins:
-// LD A,0x55 / LD (0x4000),A / JR $, with interrupts off. Its stack at 0xFEFE
-// holds the start address.
-QByteArray SpinningProgramSnapshot() {
-  TSnapshot snapshot;
-  snapshot.Interrupt = 0x00;
-  snapshot.SP = 0xFEFE;
-  const uint8_t program[] = {0x3E, 0x55, 0x32, 0x00, 0x40, 0x18, 0xFE};
-  std::copy(std::begin(program), std::end(program), &snapshot.At(0x8000));
-  snapshot.At(0xFEFE) = 0x00;  // the popped PC, 0x8000
-  snapshot.At(0xFEFF) = 0x80;
-  const std::vector<uint8_t> bytes = snapshot.Bytes();
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-QString WriteFile(const QString& path, const QByteArray& contents) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(contents);
-  return path;
-}
+QByteArray SpinningProgramSnapshot() { return FileBytes(SpinningProgram().Bytes()); }
 
 // Answers the open-file dialog as a user would: types the name, then accepts.
 void ChooseFile(TForm1& form, const QString& path) {
@@ -51,16 +30,6 @@ bool DialogOpen(TForm1& form) { return QApplication::activeModalWidget() == form
 
 QMessageBox* ErrorBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
 
-struct TMachineState {
-  TZ80Context Processor;
-  std::vector<uint8_t> Memory;
-
-  static TMachineState Now() { return {SpectrumProcessor(), {MachineMemory, MachineMemory + MachineMemorySize}}; }
-  bool operator==(const TMachineState& other) const {
-    return std::memcmp(&Processor, &other.Processor, sizeof Processor) == 0 && Memory == other.Memory;
-  }
-};
-
 TEST(SnapshotDialog, OffersSnaFilesAndACancelChangesNothing) {
   TMachineSession session;
   TForm1& form = session.Form;
@@ -70,7 +39,9 @@ TEST(SnapshotDialog, OffersSnaFilesAndACancelChangesNothing) {
     EXPECT_TRUE(TMachineState::Now() == before) << "a cancelled load changed the machine";
   });
   session.Then("the dialog is open", [&] { return DialogOpen(form); }, [&] {
-    EXPECT_EQ(form.OpenDialog1->nameFilters(), QStringList{"Spectrum snapshot (*.sna)"});
+    const QStringList filters = {"Spectrum snapshot (*.sna)", "Spectrum programs (*.sna *.z80 *.tap *.tzx)"};
+    EXPECT_EQ(form.OpenDialog1->nameFilters(), filters);
+    EXPECT_EQ(form.OpenDialog1->selectedNameFilter(), filters.front());
     form.OpenDialog1->reject();
   });
   session.AfterFrames("the machine runs on", 5, [&] { form.Exit1Click(); });
