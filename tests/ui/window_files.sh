@@ -5,10 +5,11 @@
 # path typed in the dialog's own folder; the same state as a .z80; a BASIC
 # program pasted with Edit, Paste (F5) that runs; Pause (the Pause key)
 # stopping a program that counts frames; the file named on the command line;
-# File, Recent after a restart; and a damaged settings file ignored.
-# Usage: window_files.sh SPECTRUM48K CLOSE_WINDOW SCREEN_CHECK Z80_FROM_SNA ROM
+# files dropped on the window; File, Recent after a restart; and a damaged
+# settings file ignored.
+# Usage: window_files.sh SPECTRUM48K CLOSE_WINDOW DROP_FILES SCREEN_CHECK Z80_FROM_SNA ROM
 set -euo pipefail
-emulator=$1 close_window=$2 screen_check=$3 z80_from_sna=$4 rom=$5
+emulator=$1 close_window=$2 drop_files=$3 screen_check=$4 z80_from_sna=$5 rom=$6
 
 source "$(dirname "$0")/../../scripts/window-session.sh"
 source "$(dirname "$0")/window_steps.sh"
@@ -119,6 +120,18 @@ close_emulator
 
 # The file named on the command line runs once the machine has started.
 start_emulator "$work/files/result.z80"
+expect_screen result
+close_emulator
+
+# A file dropped on the window loads; two at once are refused in a box.
+start_emulator
+expect_screen startup
+"$drop_files" "$window" "$work/files/result.sna" "$work/files/result.z80" || fail "the drop of two files was not taken"
+box=$(find_window "$(basename "$emulator")") || fail "no error box for two dropped files"
+"$close_window" "$box"
+for _ in $(seq 100); do xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
+expect_screen startup
+"$drop_files" "$window" "$work/files/result.z80" || fail "the drop was not taken"
 expect_screen result
 close_emulator
 
