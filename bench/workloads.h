@@ -21,6 +21,8 @@ inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
 inline constexpr const char* MachineIdleManual = "machine/idle-manual";
 inline constexpr const char* MachineBasicManual = "machine/basic-manual";
+inline constexpr const char* TapeSignal = "tape/signal";
+inline constexpr const char* TapeFastLoad = "tape/fast-load";
 inline constexpr const char* MachineWatched = "machine/idle-watched";
 }  // namespace WorkloadName
 
@@ -53,6 +55,10 @@ enum class TProcessorTiming { Machine, Manual };
 void MachineIdle(benchmark::State& state, TProcessorTiming timing);
 // One frame of the headless Spectrum running a BASIC loop.
 void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing);
+// One frame of the firmware's loader reading a 40 KB block from the signal.
+void TapeSignal(benchmark::State& state);
+// One fast load of the 40 KB block at the firmware loader's entry.
+void TapeFastLoad(benchmark::State& state);
 // One frame at the prompt run one watched instruction at a time, as the
 // runner's --until-pc runs it, for an address the firmware never reaches.
 void MachineIdleWatched(benchmark::State& state);

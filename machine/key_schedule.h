@@ -22,6 +22,9 @@ struct TTypingPace {
 inline constexpr int TypingHoldFrames = 4;
 inline constexpr int TypingGapFrames = 5;
 inline constexpr int TypingEnterGapFrames = 50;
+// The frame after a reset at which the free firmware waits at its prompt
+// for keys.
+inline constexpr int FirmwarePromptFrame = 100;
 
 // A key held down from a frame for a number of frames.
 struct TKeyHold {
@@ -38,6 +41,8 @@ class TKeySchedule {
 
   // The frame after the last stroke's gap; 0 with nothing to type.
   int64_t TypingEnd() const { return Starts.empty() ? 0 : Starts.back(); }
+  // The frame the last stroke goes down in; 0 with nothing to type.
+  int64_t LastStrokeStart() const { return Starts.empty() ? 0 : Starts[Starts.size() - 2]; }
   // The keys down in the frame, by virtual-key code; none before the first
   // stroke or hold.
   std::bitset<256> KeysDownIn(int64_t frame) const;

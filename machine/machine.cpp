@@ -9,6 +9,7 @@
 #include "keyboard.h"
 #include "machine_clock.h"
 #include "spectrum_session.h"
+#include "spectrum_tape.h"
 
 uint8_t* MachineMemory = nullptr;
 std::array<uint8_t, 8> KeyRows{};
@@ -70,6 +71,7 @@ void ResetMachine() {
   c.Memory = MachineMemory;
   c.WriteFloor = 0x0000;  // SpectrumWrite protects the ROM itself
   c.DirectReadLimit = DirectReadsOff;
+  AttachTapeHooks();
 }
 
 void RunMachine() {
@@ -87,7 +89,7 @@ uint8_t SpectrumPortIn(uint16_t port) {
   for (int row = 0; row < 8; ++row) {
     if ((port & (0x100 << row)) == 0) value &= KeyRows[row];
   }
-  return value;
+  return WithTapeEarBit(port, value);
 }
 
 void SpectrumPortOut(uint8_t value, uint16_t port) {

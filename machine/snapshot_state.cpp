@@ -1,8 +1,7 @@
 #include "snapshot_state.h"
 
-#include <cctype>
-
 #include "border.h"
+#include "file_name.h"
 #include "machine.h"
 #include "snapshot.h"
 #include "z80_snapshot.h"
@@ -29,10 +28,7 @@ void ApplySnapshot(const TSnapshotState& s) {
 }
 
 std::optional<TSnapshotFormat> SnapshotFormatOfName(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-  std::string extension = path.substr(dot);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = LowerCaseExtension(path);
   if (extension == ".sna") return TSnapshotFormat::Sna;
   if (extension == ".z80") return TSnapshotFormat::Z80;
   return std::nullopt;

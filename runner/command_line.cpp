@@ -11,6 +11,7 @@
 #include "key_options.h"
 #include "machine.h"
 #include "run_error.h"
+#include "tape_file.h"
 
 namespace {
 
@@ -152,10 +153,15 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--poke", [&](const std::string& v) { o.Pokes.push_back(Poke(v)); }},
       {"--report", [&](const std::string& v) { o.Report = v; }},
       {"--until-pc", [&](const std::string& v) { o.UntilPc = Address("--until-pc", v); }},
+      {"--tape", [&](const std::string& v) {
+         if (o.Tape) throw BadInput(v, "a second tape; give one at most");
+         o.Tape = InputPath("--tape", v);
+       }},
   };
   const std::map<std::string, bool*> flags = {
       {"--help", &o.Help},     {"-h", &o.Help},         {"--version", &o.Version},          {"--text", &o.Text},
-      {"--border", &o.Border}, {"--registers", &o.Registers}, {"--manual-timing", &o.ManualTiming}};
+      {"--border", &o.Border}, {"--registers", &o.Registers}, {"--manual-timing", &o.ManualTiming},
+      {"--tape-signal", &o.TapeSignal}};
 
   std::set<std::string> given;
   bool optionsEnded = false;
@@ -166,6 +172,11 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      if (TapeFormatOfName(argument)) {
+        if (o.Tape) throw BadInput(argument, "a second tape; give one at most");
+        o.Tape = argument;
+        continue;
+      }
       if (o.Snapshot) throw BadInput(argument, "a second snapshot; give one at most");
       o.Snapshot = InputPath("the snapshot", argument);
       continue;
@@ -193,7 +204,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
   if (o.Snapshot) {
     const std::optional<TSnapshotFormat> format = SnapshotFormatOfName(*o.Snapshot);
-    if (!format) throw BadInput(*o.Snapshot, "not a snapshot's name: it must end in .sna or .z80");
+    if (!format) throw BadInput(*o.Snapshot, "not a snapshot's or a tape's name: it must end in .sna, .z80, .tap or .tzx");
     o.SnapshotFormat = *format;
   }
   if (o.Diff && !o.Compare) throw BadInput("--diff", "needs --compare, the picture to compare with");
@@ -215,7 +226,7 @@ std::vector<TOutputRequest> OutputFilesOf(const TRunOptions& o) {
 
 std::string HelpText() {
   const std::string frames = std::to_string(Defaults::Frames);
-  return std::string("Usage: ") + ProgramName + R"( [OPTION]... [SNAPSHOT]
+  return std::string("Usage: ") + ProgramName + R"( [OPTION]... [SNAPSHOT] [TAPE]
 
 Runs the ZX Spectrum 48K headless and unpaced: the ROM, or a snapshot loaded
 on top of it after the ROM's first frame, for a number of frames (emulated
@@ -232,8 +243,19 @@ Input:
                        )" + std::string(FIRMWARE_PATH) + R"()
   SNAPSHOT             a 48K snapshot: FILE.sna, or FILE.z80 (versions 1 to 3,
                        compressed or not; 128K and other machines are refused)
-  --frames N           frames to run after loading and after the typing
-                       (default: )" + frames + R"()
+  TAPE                 a tape, FILE.tap or FILE.tzx. Alone, the ROM starts,
+                       the runner types LOAD "" and ENTER (or the --type
+                       text), and the tape plays from the moment that ENTER
+                       goes down. Beside a snapshot, it plays from the start
+                       (or from the last key of --type). A block that stops
+                       the tape is played on after 50 frames.
+  --tape FILE          the same as TAPE
+  --tape-signal        turns fast loading off: every block plays as a signal
+                       into the EAR bit, for as long as a real tape takes
+                       (with fast loading, the ROM's loader takes each
+                       standard block at once)
+  --frames N           frames to run after loading, after the typing and after
+                       the tape's end (default: )" + frames + R"()
   --type TEXT          types TEXT (UTF-8) as a person would, one key at a
                        time: letters (capitals with CAPS SHIFT), digits, space,
                        newline or \n as ENTER, \\ for a backslash, and every
@@ -253,7 +275,8 @@ Input:
                        KEY is A-Z, 0-9, ENTER, CAPS, SYMBOL, SPACE, or a
                        Kempston joystick direction: K-UP, K-DOWN, K-LEFT,
                        K-RIGHT, K-FIRE. A FRAME past the run's last frame is
-                       refused: the key would never be pressed.
+                       refused (without a tape, whose end decides the last
+                       frame): the key would never be pressed.
   --poke ADDR:BYTE[,BYTE...]  writes the bytes into RAM from ADDR once the
                        snapshot is loaded, before the first frame (repeatable;
                        the ROM, 0x0000-0x3FFF, is refused). Without a snapshot
@@ -279,7 +302,7 @@ through a temporary name and appears whole or not at all, and a file that was
 there before a failed run is there afterwards; a symbolic link is followed and
 its target replaced; a device, a FIFO or standard output is written through;
 a directory is refused; no output may be the same file as another or as an
-input, the ROM, the snapshot or the --compare picture):
+input, the ROM, the snapshot, the tape or the --compare picture):
   --screenshot FILE    the final picture as a PNG, 256x192 pixels in the
                        window's colours
   --scale N            pixels per Spectrum pixel in the pictures written and

@@ -13,7 +13,7 @@ inline constexpr const char* ProgramName = "spectrum48k-run";
 
 namespace Defaults {
 inline constexpr int Frames = 250;
-inline constexpr int TypeAt = 100;
+inline constexpr int TypeAt = FirmwarePromptFrame;
 inline constexpr int HoldFrames = TypingHoldFrames;
 inline constexpr int GapFrames = TypingGapFrames;
 inline constexpr int EnterGapFrames = TypingEnterGapFrames;
@@ -39,6 +39,8 @@ struct TRunOptions {
   std::string Rom;
   std::optional<std::string> Snapshot;
   TSnapshotFormat SnapshotFormat = TSnapshotFormat::Sna;
+  std::optional<std::string> Tape;
+  bool TapeSignal = false;  // fast loading off
   int Frames = Defaults::Frames;
   std::optional<std::vector<TKeyStroke>> Typing;
   int TypeAt = Defaults::TypeAt;

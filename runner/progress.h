@@ -12,6 +12,9 @@ class TProgress {
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
 
+  // For a run whose length is known only as it goes (a tape's).
+  void SetTotal(int64_t totalFrames) { Total = totalFrames; }
+
   void Frame(int64_t frame) {
     if (Enabled && (frame & (FramesPerCheck - 1)) == 0) Check(frame);
   }

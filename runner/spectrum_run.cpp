@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,13 @@
 #include "progress.h"
 #include "run_report.h"
 #include "run_error.h"
+#include "run_tape.h"
 #include "runner_platform.h"
 #include "screen_text.h"
 #include "snapshot.h"
 #include "snapshot_state.h"
 #include "snapshot_writer.h"
+#include "spectrum_tape.h"
 #include "spectrum_session.h"
 #include "z80_snapshot.h"
 
@@ -157,10 +160,13 @@ int RunSpectrum(const TRunOptions& o) {
   CheckRom(o.Rom);
   std::optional<TSnapshotState> snapshot;
   if (o.Snapshot) snapshot = ReadRunSnapshot(*o.Snapshot, o.SnapshotFormat);
+  std::optional<TTape> tapeFile;
+  if (o.Tape) tapeFile = ReadRunTape(*o.Tape);
   if (o.Compare) CheckInputFile(*o.Compare);
   TOutputFiles files;
   files.AddInput("--rom", o.Rom);
   if (o.Snapshot) files.AddInput("the snapshot", *o.Snapshot);
+  if (o.Tape) files.AddInput("the tape", *o.Tape);
   if (o.Compare) files.AddInput("--compare", *o.Compare);
   for (const TOutputRequest& output : OutputFilesOf(o)) files.AddOutput(output.Option, output.Path);
   std::optional<TRgbImage> reference;
@@ -172,10 +178,15 @@ int RunSpectrum(const TRunOptions& o) {
       throw BadInput(*o.Compare, error.what());
     }
   }
-  const TKeySchedule schedule(o.Typing.value_or(std::vector<TKeyStroke>{}),
-                              {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
-  const int64_t totalFrames = schedule.TypingEnd() + o.Frames;
-  CheckKeysWithinRun(o.Keys, totalFrames);
+  // A tape run from the firmware is loaded as a person would: LOAD "".
+  const std::vector<TKeyStroke> typing =
+      o.Typing.value_or(o.Tape && !o.Snapshot ? StrokesForText(TapeLoadCommand) : std::vector<TKeyStroke>{});
+  const TKeySchedule schedule(typing, {o.TypeAt, o.HoldFrames, o.GapFrames, o.EnterGapFrames}, o.Keys);
+  // The tape plays from the moment its command is entered.
+  std::optional<TRunTape> tape;
+  if (tapeFile) tape.emplace(std::move(*tapeFile), schedule.LastStrokeStart(), !o.TapeSignal);
+  // With a tape the run lasts until the tape's end, known only once it comes.
+  if (!tape) CheckKeysWithinRun(o.Keys, schedule.TypingEnd() + o.Frames);
   files.Open();
 
   TRunnerPlatform platform(schedule);
@@ -198,12 +209,21 @@ int RunSpectrum(const TRunOptions& o) {
   ApplyPokes(o.Pokes);
   Watch.ExitPort = o.ExitPort;
 
+  // The frames run: with a tape, those after the typing or the tape's end,
+  // whichever is later; the tape's end is known once it comes.
+  const auto framesToRun = [&] {
+    if (!tape) return schedule.TypingEnd() + o.Frames;
+    if (!tape->EndFrame()) return std::numeric_limits<int64_t>::max();
+    return std::max(schedule.TypingEnd(), *tape->EndFrame() + 1) + o.Frames;
+  };
   TRunSummary summary;
   const TZ80Context& processor = SpectrumProcessor();
   {
-    TProgress progress(totalFrames);
-    for (int64_t frame = 0; frame < totalFrames; ++frame) {
+    TProgress progress(framesToRun());
+    int64_t frame = 0;
+    for (; frame < framesToRun(); ++frame) {
       summary.Frame = frame;
+      if (tape) tape->BeforeFrame(frame);
       platform.SampleKeysFor(frame + 1);
       // Only a run with --until-pc pays for watching every instruction.
       if (o.UntilPc ? RunSpectrumFrameUntil(*o.UntilPc) : (RunSpectrumFrame(), false)) {
@@ -220,8 +240,13 @@ int RunSpectrum(const TRunOptions& o) {
         summary.End = TRunEnd::Halt;
         break;
       }
+      if (tape) {
+        tape->AfterFrame(frame);
+        progress.SetTotal(framesToRun());
+      }
       progress.Frame(frame);
     }
+    if (tape) tape->ReportUnfinished(frame);
   }
 
   RenderScreen();

@@ -75,6 +75,9 @@ TForm1::TForm1(QWidget* parent)
   connect(Z80ManualTiming1, &QAction::toggled, this, &TForm1::Z80ManualTiming1Click);
   Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
   About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
+  TapeMenu = new TTapeMenu(*this, *MainMenu1, *File1, *Loadsnapshot1, *Typing);
+  Tape1 = TapeMenu->Tape1;
+  connect(TapeMenu->Loadtape1, &QAction::triggered, this, &TForm1::Loadtape1Click);
 
   Picture = new TScreenView(this);
   setCentralWidget(Picture);
@@ -198,11 +201,17 @@ void TForm1::OpenProgramFile(const std::string& path) {
   // The dialog opens next where this file lies.
   if (file.absoluteDir().exists()) OpenDialog1->setDirectory(file.absoluteDir());
   try {
-    LoadProgramFile(path);
+    LoadProgramFile(path, [this](const std::string& tape) { TapeMenu->LoadTape(tape); });
     RecentFiles->Add(file.absoluteFilePath());
   } catch (const std::exception& error) {
     ShowApplicationError(error);
   }
+  TakeActivationBack();
+}
+
+void TForm1::Loadtape1Click() {
+  if (!Running) return;
+  TapeMenu->AskAndLoadTape();
   TakeActivationBack();
 }
 
@@ -264,6 +273,14 @@ void TForm1::SetRunning(bool running) {
   Paste1->setEnabled(running);
   Reset1->setEnabled(running);
   Pause1->setEnabled(running);
+  TapeMenu->SetRunning(running);
+}
+
+bool TForm1::MenuOpen() const {
+  for (const QAction* item : MainMenu1->actions()) {
+    if (item->menu() && item->menu()->isVisible()) return true;
+  }
+  return false;
 }
 
 void TForm1::KeepOnScreen() {

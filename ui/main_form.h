@@ -18,6 +18,7 @@
 #include "paste_typing.h"
 #include "recent_files.h"
 #include "screen_view.h"
+#include "tape_menu.h"
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -33,6 +34,7 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Edit1;
   QAction* Paste1;
+  QMenu* Tape1;  // the tape menu's, after File
   QMenu* Hardware1;
   QAction* Reset1;
   QAction* Pause1;
@@ -47,6 +49,7 @@ class TForm1 : public QMainWindow {
   QTimer* Timer1;
   QFileDialog* OpenDialog1;
   QFileDialog* SaveDialog1;
+  TTapeMenu* TapeMenu;
 
   // Whether the machine's run loop is running inside FormActivate.
   bool MachineRunning() const { return Running; }
@@ -54,15 +57,14 @@ class TForm1 : public QMainWindow {
   bool MachineHasRun() const { return HasRun; }
   // Whether Hardware, Pause is checked: no frames run.
   bool Paused() const { return Pause1->isChecked(); }
-  // Whether File, Edit, Hardware or Help is open.
-  bool MenuOpen() const {
-    return File1->isVisible() || Edit1->isVisible() || Hardware1->isVisible() || Help1->isVisible();
-  }
+  // Whether a menu of the menu bar (File, Edit, Tape, Hardware, Help) is open.
+  bool MenuOpen() const;
 
   void FormActivate();
   void FormClose();
   void Timer1Timer();
   void Loadsnapshot1Click();
+  void Loadtape1Click();
   void Savesnapshot1Click();
   void Exit1Click();
   void Reset1Click();

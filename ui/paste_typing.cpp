@@ -64,7 +64,7 @@ TTypeableText TypeableText(const QString& text) {
 
 void TPasteTyping::Start(const QString& text) {
   const TTypeableText typeable = TypeableText(text);
-  Schedule.emplace(typeable.Text, TTypingPace{0, TypingHoldFrames, TypingGapFrames, TypingEnterGapFrames});
+  Schedule.emplace(typeable.Text, PastePace);
   Notice = typeable.LeftOutNotice;
   Frame = 0;
   Advance();

@@ -10,6 +10,9 @@
 
 #include "key_schedule.h"
 
+// The pace of the typing, from the frame after Start on.
+inline constexpr TTypingPace PastePace{0, TypingHoldFrames, TypingGapFrames, TypingEnterGapFrames};
+
 class TPasteTyping : public QObject {
   Q_OBJECT
 

@@ -64,7 +64,7 @@ TProgramKind ProgramKindOf(const std::string& path, const std::string& head) {
   return named;
 }
 
-void LoadProgramFile(const std::string& path) {
+void LoadProgramFile(const std::string& path, const std::function<void(const std::string&)>& loadTape) {
   switch (ProgramKindOf(path, FileHead(path))) {
     case TProgramKind::Sna:
       return ApplySnapshot(ReadSnapshotFile(path, TSnapshotFormat::Sna));
@@ -77,7 +77,7 @@ void LoadProgramFile(const std::string& path) {
       return;
     case TProgramKind::Tap:
     case TProgramKind::Tzx:
-      throw EProgramFileError(path, "a tape; this window does not play tapes yet");
+      return loadTape(path);
     case TProgramKind::Unknown:
       break;
   }

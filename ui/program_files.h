@@ -3,6 +3,7 @@
 // name's extension.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +28,8 @@ class EProgramFileError : public std::runtime_error {
 // no mark, and neither has a .tap.
 TProgramKind ProgramKindOf(const std::string& path, const std::string& head);
 
-// Reads the file's kind and loads it into the running machine, all or
-// nothing; raises EInOutError for a file that cannot be read and
-// EProgramFileError for one that holds nothing this machine runs.
-void LoadProgramFile(const std::string& path);
+// Reads the file's kind and loads a snapshot into the running machine, all or
+// nothing, or hands a tape to loadTape; raises EInOutError for a file that
+// cannot be read and EProgramFileError for one that holds nothing this
+// machine runs.
+void LoadProgramFile(const std::string& path, const std::function<void(const std::string&)>& loadTape);

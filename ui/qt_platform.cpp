@@ -18,6 +18,7 @@ TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
 
 void TQtPlatform::ProcessMessages() {
   MainWindow.Typing->FrameEnded();
+  MainWindow.TapeMenu->FrameEnded();
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {

@@ -1,18 +1,44 @@
-// Frames run whole and frames run one watched instruction at a time: the same
-// frames, counted the same on the machine's clock, and a watch that stops
-// before the instruction it waits for.
-#include "machine_clock.h"
-
+// The machine's clock across frames and between them, and frames run whole or
+// one watched instruction at a time: the same frames, counted the same on the
+// clock, and a watch that stops before the instruction it waits for.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "context_fields.h"
 #include "headless_platform.h"
 #include "machine.h"
+#include "machine_clock.h"
+#include "machine_test_support.h"
 #include "spectrum_session.h"
 
 namespace {
+
+using MachineClock = TMachineTest;
+
+TEST_F(MachineClock, ReadsTheFramesCyclesInAFrameAndTheNextFramesStartBetweenFrames) {
+  // IN A,(FEh) in a loop of 23 T-states: each IN notes the time it sees.
+  static std::vector<uint64_t> seen;
+  seen.clear();
+  const uint8_t loop[] = {0xDB, 0xFE, 0x18, 0xFC};  // IN A,(FEh); JR -4
+  std::copy(std::begin(loop), std::end(loop), Memory.begin());
+  SpectrumProcessor().IFF1 = SpectrumProcessor().IFF2 = 0;
+  SpectrumProcessor().PortInHook = [](uint16_t) -> uint8_t {
+    seen.push_back(MachineTime());
+    return 0xFF;
+  };
+  const uint64_t start = MachineTime();
+  EXPECT_EQ(start, FrameStartTime());
+  RunSpectrumFrame();
+  EXPECT_EQ(MachineTime(), start + SpectrumFrameLength);
+  RunSpectrumFrame();
+  ASSERT_GT(seen.size(), 2u);
+  for (std::size_t i = 1; i < seen.size(); ++i) ASSERT_GT(seen[i], seen[i - 1]) << i;
+  EXPECT_EQ(seen.front(), start + 11);  // the first IN sees its own 11 T-states
+  EXPECT_GE(seen.back(), start + 2 * SpectrumFrameLength - 23);
+}
+
 
 constexpr int BootFrames = 120;
 constexpr uint16_t NeverRun = 0xFFFF;  // the firmware runs no code at the top of RAM
@@ -39,7 +65,7 @@ TMachineAfter Boot(bool watched, bool manualTiming) {
   return {SpectrumProcessor(), std::vector<uint8_t>(MachineMemory, MachineMemory + MachineMemorySize), MachineTime() - start};
 }
 
-TEST(MachineClock, WatchedFramesAreTheFramesRunWhole) {
+TEST(WatchedFrames, AreTheFramesRunWhole) {
   for (const bool manualTiming : {false, true}) {
     const TMachineAfter whole = Boot(false, manualTiming);
     const TMachineAfter watched = Boot(true, manualTiming);
@@ -56,7 +82,7 @@ TEST(MachineClock, WatchedFramesAreTheFramesRunWhole) {
 // JR $ at 0x8000 after a NOP at 0x7FFF: the watch for 0x8000 stops with PC
 // there, in the frame, and again at once when called again; one for the NOP
 // is never reached again, and the frame ends and is counted.
-TEST(MachineClock, WatchStopsBeforeTheInstructionAndLeavesTheFrameOpen) {
+TEST(WatchedFrames, StopBeforeTheInstructionAndLeaveTheFrameOpen) {
   THeadlessPlatform host;
   TSpectrumSession session(host);
   TZ80Context& c = SpectrumProcessor();
@@ -79,7 +105,7 @@ TEST(MachineClock, WatchStopsBeforeTheInstructionAndLeavesTheFrameOpen) {
 // DD 18 FD jumps to itself and costs 0 T-states: stepped, the frame would
 // never end. The watch ends it after a bounded number of steps, with the
 // frame's end as ever: the frame counted, the interrupt taken.
-TEST(MachineClock, WatchedLoopOfNoTStatesStillEndsItsFrame) {
+TEST(WatchedFrames, OfALoopOfNoTStatesStillEnd) {
   THeadlessPlatform host;
   TSpectrumSession session(host);
   TZ80Context& c = SpectrumProcessor();

@@ -159,6 +159,9 @@ TEST_F(Outputs, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeTheRun) {
   WriteFile("old.png", std::vector<uint8_t>{'o', 'l', 'd'});
   fs::create_symlink("old.png", "old-link.png");
   fs::create_directory("sub");
+  std::vector<uint8_t> tape = {0x13, 0x00, 0x00, 0x00};  // one header block of 19 bytes
+  tape.resize(2 + 19, ' ');
+  WriteFile("game.tap", tape);
   const std::string input = ", an input; an output never replaces an input\n";
   const std::string twice = "; each output needs a file of its own\n";
   struct TCase {
@@ -172,6 +175,7 @@ TEST_F(Outputs, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeTheRun) {
       {{"in.sna", "--dump", "0x4000:1:" + here + "/in.sna"},
        "--dump " + here + "/in.sna: the same file as the snapshot in.sna" + input},
       {{"--compare", "ref.png", "--screenshot", "ref.png"}, "--screenshot ref.png: the same file as --compare ref.png" + input},
+      {{"game.tap", "--save-snapshot", "./game.tap"}, "--save-snapshot ./game.tap: the same file as the tape game.tap" + input},
       {{"--compare", "ref.png", "--diff", "ref-link.png"}, "--diff ref-link.png: the same file as --compare ref.png" + input},
       {{"--compare", "ref.png", "--screenshot", "ref-hard.png"},
        "--screenshot ref-hard.png: the same file as --compare ref.png" + input},
@@ -184,7 +188,8 @@ TEST_F(Outputs, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeTheRun) {
       {{"--dump", "0x4000:1:d.bin", "--dump", "0x4001:1:./d.bin"}, "--dump ./d.bin: the same file as --dump d.bin" + twice},
   };
   const std::set<std::string> entries = DirectoryEntries(".");
-  const std::string rom = FileText("spectrum.rom"), sna = FileText("in.sna"), ref = FileText("ref.png");
+  const std::string rom = FileText("spectrum.rom"), sna = FileText("in.sna"), ref = FileText("ref.png"),
+                    tap = FileText("game.tap");
   for (const TCase& c : cases) {
     const TRunResult run = RunRunner(c.Arguments);
     const std::string shown = testing::PrintToString(c.Arguments);
@@ -192,7 +197,7 @@ TEST_F(Outputs, OutputThatIsAnInputOrAnotherOutputIsRefusedBeforeTheRun) {
     EXPECT_EQ(run.Err, "spectrum48k-run: " + c.Message) << shown;
     EXPECT_EQ(DirectoryEntries("."), entries) << shown;
     EXPECT_TRUE(FileText("spectrum.rom") == rom && FileText("in.sna") == sna && FileText("ref.png") == ref &&
-                FileText("old.png") == "old")
+                FileText("game.tap") == tap && FileText("old.png") == "old")
         << shown;
   }
 }

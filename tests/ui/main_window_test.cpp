@@ -61,19 +61,23 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
   TForm1& form = session.Form;
   session.WhenFirmwareReady("check the menu", [&] {
     const QList<QAction*> bar = form.MainMenu1->actions();
-    ASSERT_EQ(bar.size(), 4);
+    ASSERT_EQ(bar.size(), 5);
     EXPECT_EQ(bar[0]->text(), "&File");
-    EXPECT_EQ(bar[1]->text(), "&Edit");
-    EXPECT_EQ(bar[2]->text(), "&Hardware");
-    EXPECT_EQ(bar[3]->text(), "Help");
+    EXPECT_EQ(bar[1]->text(), "&Tape");
+    EXPECT_EQ(bar[2]->text(), "&Edit");
+    EXPECT_EQ(bar[3]->text(), "&Hardware");
+    EXPECT_EQ(bar[4]->text(), "Help");
     const auto captions = [](QMenu* menu) {
       QStringList texts;
-      for (const QAction* action : menu->actions()) texts.append(action->text());
+      for (const QAction* action : menu->actions()) texts.append(action->isSeparator() ? "-" : action->text());
       return texts;
     };
-    EXPECT_EQ(captions(form.File1), QStringList({"Load *.sna", "Save snapshot...", "Recent", "Exit"}));
-    EXPECT_EQ(form.File1->actions()[2]->menu(), form.Recent1);
+    EXPECT_EQ(captions(form.File1), QStringList({"Load *.sna", "Load tape...", "Save snapshot...", "Recent", "Exit"}));
+    EXPECT_EQ(form.File1->actions()[3]->menu(), form.Recent1);
     EXPECT_EQ(form.Savesnapshot1->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(captions(form.Tape1), QStringList({"Play", "Stop", "Rewind", "-", "Fast loading"}));
+    EXPECT_TRUE(form.TapeMenu->Fastloading1->isCheckable());
+    EXPECT_TRUE(form.TapeMenu->Fastloading1->isChecked());
     EXPECT_EQ(captions(form.Edit1), QStringList({"Paste"}));
     // Ctrl and Shift are the Spectrum's shifts: Paste has a key of no Spectrum key's.
     EXPECT_EQ(form.Paste1->shortcut(), QKeySequence(Qt::Key_F5));
@@ -85,13 +89,15 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
     ASSERT_EQ(form.Help1->actions().size(), 1);
     EXPECT_EQ(form.Help1->actions()[0]->text(), "About");
 
-    // Alt+F, Alt+E and Alt+H open their menus (Alt is X key 64, F 41, E 26, H 43).
+    // Alt+F, Alt+T, Alt+E and Alt+H open their menus (Alt is X key 64, F 41, T 28, E 26, H 43).
     struct TAccelerator {
       int Key;
       uint32_t ScanCode;
       QMenu* Menu;
     };
-    for (const TAccelerator& accelerator : {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_E, 26, form.Edit1},
+    for (const TAccelerator& accelerator :
+         {TAccelerator{Qt::Key_F, 41, form.File1}, TAccelerator{Qt::Key_T, 28, form.Tape1},
+          TAccelerator{Qt::Key_E, 26, form.Edit1},
                                             TAccelerator{Qt::Key_H, 43, form.Hardware1}}) {
       SendKey(QApplication::focusWidget(), QEvent::KeyPress, accelerator.Key, accelerator.ScanCode, Qt::AltModifier);
       EXPECT_TRUE(accelerator.Menu->isVisible()) << accelerator.Menu->title().toStdString();
@@ -225,6 +231,7 @@ bool ModalOpen(QWidget* widget) { return QApplication::activeModalWidget() == wi
 
 const TNoFrameState NoFrameStates[] = {
     MenuOpen("FileMenu", &TForm1::File1),
+    MenuOpen("TapeMenu", &TForm1::Tape1),
     MenuOpen("EditMenu", &TForm1::Edit1),
     MenuOpen("HardwareMenu", &TForm1::Hardware1),
     MenuOpen("HelpMenu", &TForm1::Help1),
@@ -252,6 +259,12 @@ const TNoFrameState NoFrameStates[] = {
      },
      [](TMachineSession& session) { return ModalOpen(session.Form.OpenDialog1); },
      [](TMachineSession& session) { session.Form.OpenDialog1->reject(); }},
+    {"TapeDialog",
+     [](TMachineSession& session) {
+       session.WhenFirmwareReady("choose Load tape", [&session] { session.Form.TapeMenu->Loadtape1->trigger(); });
+     },
+     [](TMachineSession& session) { return ModalOpen(session.Form.TapeMenu->TapeDialog1); },
+     [](TMachineSession& session) { session.Form.TapeMenu->TapeDialog1->reject(); }},
     {"SaveDialog",
      [](TMachineSession& session) {
        session.WhenFirmwareReady("choose Save snapshot", [&session] { session.Form.Savesnapshot1->trigger(); });
