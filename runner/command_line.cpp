@@ -153,6 +153,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--poke", [&](const std::string& v) { o.Pokes.push_back(Poke(v)); }},
       {"--report", [&](const std::string& v) { o.Report = v; }},
       {"--until-pc", [&](const std::string& v) { o.UntilPc = Address("--until-pc", v); }},
+      {"--audio", [&](const std::string& v) { o.Audio = v; }},
       {"--tape", [&](const std::string& v) {
          if (o.Tape) throw BadInput(v, "a second tape; give one at most");
          o.Tape = InputPath("--tape", v);
@@ -161,7 +162,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   const std::map<std::string, bool*> flags = {
       {"--help", &o.Help},     {"-h", &o.Help},         {"--version", &o.Version},          {"--text", &o.Text},
       {"--border", &o.Border}, {"--registers", &o.Registers}, {"--manual-timing", &o.ManualTiming},
-      {"--tape-signal", &o.TapeSignal}};
+      {"--tape-signal", &o.TapeSignal}, {"--screenshot-border", &o.ScreenshotBorder}};
 
   std::set<std::string> given;
   bool optionsEnded = false;
@@ -215,7 +216,7 @@ std::vector<TOutputRequest> OutputFilesOf(const TRunOptions& o) {
   std::vector<TOutputRequest> outputs;
   const std::pair<const char*, const std::optional<std::string>*> single[] = {
       {"--screenshot", &o.Screenshot}, {"--diff", &o.Diff},     {"--save-snapshot", &o.SaveSnapshot},
-      {"--text-file", &o.TextFile},     {"--report", &o.Report},
+      {"--text-file", &o.TextFile},     {"--report", &o.Report},          {"--audio", &o.Audio},
   };
   for (const auto& [option, path] : single) {
     if (*path) outputs.push_back({option, **path});
@@ -305,6 +306,9 @@ a directory is refused; no output may be the same file as another or as an
 input, the ROM, the snapshot, the tape or the --compare picture):
   --screenshot FILE    the final picture as a PNG, 256x192 pixels in the
                        window's colours
+  --screenshot-border  the pictures written and compared include the border,
+                       drawn line by line as the program set it: 320x256
+                       pixels, 32 of border on each side
   --scale N            pixels per Spectrum pixel in the pictures written and
                        compared (1 to )" + std::to_string(LargestScale) + R"(, default 1)
   --diff FILE          with --compare: a PNG of where the pictures differ (red)
@@ -313,6 +317,8 @@ input, the ROM, the snapshot, the tape or the --compare picture):
                        PC goes on the program's stack, so the file holds it in
                        the two bytes below SP. With --frames 0 this converts a
                        .z80 into a .sna.
+  --audio FILE         the loudspeaker's sound of the whole run as a WAV file:
+                       16-bit mono PCM at 44100 Hz
   --text-file FILE     the screen text that --text prints
   --dump ADDR:LENGTH:FILE  LENGTH bytes of memory from ADDR at the end of the
                        run (repeatable; the range may not pass 0xFFFF)
@@ -332,8 +338,8 @@ Reports on standard output, in this order:
                        as one.
   --compare REF        one line "differing pixels: N", with " in x L-R, y T-B"
                        when N is not 0: the final picture against the PNG REF,
-                       of the same size, each pixel of REF taken as the nearest
-                       Spectrum colour
+                       of the same size (times --scale), each pixel of REF
+                       taken as the nearest Spectrum colour
   --border             one line "border N": the colour last written to port
                        0xFE (from the snapshot's own at the start)
   --registers          one line of the processor's registers at the end:

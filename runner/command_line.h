@@ -49,6 +49,7 @@ struct TRunOptions {
   int EnterGapFrames = Defaults::EnterGapFrames;
   std::vector<TKeyHold> Keys;
   std::optional<std::string> Screenshot;
+  bool ScreenshotBorder = false;
   int Scale = Defaults::Scale;
   std::optional<std::string> Compare;
   std::optional<std::string> Diff;
@@ -62,6 +63,7 @@ struct TRunOptions {
   bool Registers = false;
   std::optional<std::string> Report;
   std::optional<uint16_t> UntilPc;
+  std::optional<std::string> Audio;
   bool ManualTiming = false;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "border.h"
+#include "bordered_screen.h"
 #include "display.h"
 #include "input_files.h"
 #include "io_error.h"
@@ -21,6 +22,7 @@
 #include "machine_clock.h"
 #include "output_files.h"
 #include "picture.h"
+#include "port_output.h"
 #include "progress.h"
 #include "run_report.h"
 #include "run_error.h"
@@ -30,8 +32,10 @@
 #include "snapshot.h"
 #include "snapshot_state.h"
 #include "snapshot_writer.h"
-#include "spectrum_tape.h"
+#include "sound.h"
 #include "spectrum_session.h"
+#include "spectrum_tape.h"
+#include "wav_file.h"
 #include "z80_snapshot.h"
 
 namespace {
@@ -172,8 +176,10 @@ int RunSpectrum(const TRunOptions& o) {
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
+    const int width = o.ScreenshotBorder ? BorderedWidth : ScreenWidth;
+    const int height = o.ScreenshotBorder ? BorderedHeight : ScreenHeight;
     try {
-      reference = DecodePng(file, ScreenWidth * o.Scale, ScreenHeight * o.Scale);
+      reference = DecodePng(file, width * o.Scale, height * o.Scale);
     } catch (const std::runtime_error& error) {
       throw BadInput(*o.Compare, error.what());
     }
@@ -185,6 +191,12 @@ int RunSpectrum(const TRunOptions& o) {
   // The tape plays from the moment its command is entered.
   std::optional<TRunTape> tape;
   if (tapeFile) tape.emplace(std::move(*tapeFile), schedule.LastStrokeStart(), !o.TapeSignal);
+  // The frame before a snapshot's load counts too; a tape's frames are known
+  // only as it plays, and a WAV file's length is checked again at the end.
+  const int64_t knownFrames = schedule.TypingEnd() + o.Frames + 1;
+  if (o.Audio && uint64_t(knownFrames) * SpectrumFrameLength * DefaultSampleRate / SpectrumClockHz > LargestWavSamples) {
+    throw BadInput("--audio", "a run of " + std::to_string(knownFrames) + " frames is longer than a WAV file holds");
+  }
   // With a tape the run lasts until the tape's end, known only once it comes.
   if (!tape) CheckKeysWithinRun(o.Keys, schedule.TypingEnd() + o.Frames);
   files.Open();
@@ -199,11 +211,18 @@ int RunSpectrum(const TRunOptions& o) {
   SetManualTiming(o.ManualTiming);
   Watch = TRunWatch{};
   InstallWatch();
+  std::optional<TSoundSynthesizer> sound;
+  if (o.Audio) sound.emplace();
+  std::vector<int16_t> samples;
+  const auto frameEnded = [&] {
+    if (sound) sound->AddFrame(LastFrameOutput(), samples);
+  };
   if (snapshot) {
     // The snapshot goes in once the machine has run, as with the window's
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
     RunSpectrumFrame();
+    frameEnded();
     ApplySnapshot(*snapshot);
   }
   ApplyPokes(o.Pokes);
@@ -225,11 +244,13 @@ int RunSpectrum(const TRunOptions& o) {
       summary.Frame = frame;
       if (tape) tape->BeforeFrame(frame);
       platform.SampleKeysFor(frame + 1);
-      // Only a run with --until-pc pays for watching every instruction.
+      // Only a run with --until-pc pays for watching every instruction; a
+      // frame it stops in is not whole, and gives no sound.
       if (o.UntilPc ? RunSpectrumFrameUntil(*o.UntilPc) : (RunSpectrumFrame(), false)) {
         summary.End = TRunEnd::UntilPc;
         break;
       }
+      frameEnded();
       if (Watch.ExitByte) {
         summary.End = TRunEnd::ExitPort;
         break;
@@ -258,7 +279,7 @@ int RunSpectrum(const TRunOptions& o) {
   summary.ExitByte = Watch.ExitByte;
   summary.Status = Watch.ExitByte.value_or(ExitStatus::Success);
   if (o.Screenshot || o.Compare) {
-    const TRgbImage picture = ScreenPicture(o.Scale);
+    const TRgbImage picture = ScreenPicture(o.Scale, o.ScreenshotBorder);
     if (o.Screenshot) files.Write(*o.Screenshot, EncodePng(picture));
     if (reference) {
       const TComparison comparison = ComparePictures(picture, *reference);
@@ -283,6 +304,10 @@ int RunSpectrum(const TRunOptions& o) {
     files.Write(dump.Path, std::vector<uint8_t>(MachineMemory + dump.Address, MachineMemory + dump.Address + dump.Length));
   }
   summary.Border = BorderColour();
+  if (o.Audio) {
+    if (samples.size() > LargestWavSamples) throw OutputFailure(*o.Audio, "the run is longer than a WAV file holds");
+    files.Write(*o.Audio, EncodeWav(samples, sound->SampleRate()));
+  }
   if (o.Border) standardOutput += "border " + std::to_string(BorderColour()) + "\n";
   if (o.Registers) standardOutput += RegistersLine(processor) + "\n";
   if (o.Report) files.Write(*o.Report, Bytes(ReportJson(summary, processor)));
