@@ -35,6 +35,7 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::TapeSignal, TapeSignal);
   benchmark::RegisterBenchmark(WorkloadName::TapeSignalHeard, TapeSignalHeard);
   benchmark::RegisterBenchmark(WorkloadName::TapeFastLoad, TapeFastLoad);
+  benchmark::RegisterBenchmark(WorkloadName::MachineWatched, MachineIdleWatched);
 }
 
 }  // namespace
