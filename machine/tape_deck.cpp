@@ -122,48 +122,8 @@ bool TTapeDeck::NextSpan(TSpan& span, THalt& halt) {
 }
 
 void TTapeDeck::MoveOn(TFlow& flow) const {
-  const auto* control = std::get_if<TControlBlock>(&Loaded->Blocks[flow.Block].Body);
-  if (control) {
-    switch (control->Kind) {
-      case TTapeControl::Jump:
-        flow.Block = control->Target;
-        return;
-      case TTapeControl::LoopStart:
-        flow.LoopLeft = control->Count;
-        break;
-      case TTapeControl::LoopEnd:
-        if (flow.LoopLeft > 1) {
-          --flow.LoopLeft;
-          flow.Block = control->Target;
-          return;
-        }
-        flow.LoopLeft = 0;
-        break;
-      case TTapeControl::Call:
-        if (!control->Targets.empty()) {
-          flow.Caller = flow.Block;
-          flow.NextCall = 1;
-          flow.Block = control->Targets[0];
-          return;
-        }
-        break;
-      case TTapeControl::Return:
-        if (flow.Caller) {
-          const auto& calls = std::get<TControlBlock>(Loaded->Blocks[*flow.Caller].Body).Targets;
-          if (flow.NextCall < calls.size()) {
-            flow.Block = calls[flow.NextCall++];
-          } else {
-            flow.Block = *flow.Caller + 1;
-            flow.Caller.reset();
-          }
-          return;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  ++flow.Block;
+  StepFlow(Loaded->Blocks, flow);
+  ++flow.Steps;
 }
 
 bool TTapeDeck::Level(uint32_t length, bool level, TSpan& span) {

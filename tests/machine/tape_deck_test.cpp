@@ -185,6 +185,23 @@ TEST(TapeDeck, TapeThatGoesRoundWithoutTimeEnds) {
   EXPECT_EQ(deck.State(), TTapeState::Ended);
 }
 
+TEST(TapeDeck, TapeWithoutAnEndIsPlayedThroughWhereItComesRoundAlsoPastAFastLoad) {
+  TTapeBuilder tzx;
+  tzx.TzxHeader().PureTone(1000, 10).Standard(FirmwareBlock(0xFF, {7}), 0).Jump(-2);
+  TTapeDeck deck;
+  deck.Insert(Tzx(tzx), 0);
+  deck.LevelAt(9999);
+  EXPECT_FALSE(deck.PlayedThrough());
+  ASSERT_NE(deck.StandardBlockAhead(10000), nullptr);
+  deck.SkipStandardBlock(10000);
+  EXPECT_FALSE(deck.PlayedThrough()) << "the jump back is still to come";
+  deck.LevelAt(10000);  // the jump, and the tone again
+  EXPECT_TRUE(deck.PlayedThrough());
+  EXPECT_EQ(deck.State(), TTapeState::Playing);
+  deck.Rewind(20000);
+  EXPECT_FALSE(deck.PlayedThrough());
+}
+
 TEST(TapeDeck, StandardBlockAheadInItsPilotOrAfterThePause) {
   TTapeBuilder tzx;
   tzx.TzxHeader().Standard(FirmwareBlock(0x00, {1, 2}), 100).GroupStart("x").Standard(FirmwareBlock(0xFF, {3}), 0);
