@@ -92,6 +92,9 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
   const auto basicFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasic), 1);
   const auto idleManualFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdleManual), 1);
   const auto basicManualFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasicManual), 1);
+  const auto idleHeardFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdleHeard), 1);
+  const auto basicHeardFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasicHeard), 1);
+  const auto atMostATenth = [](double v) { return v >= 0.90; };
   const std::vector<TRow> rows = {
       {"Instruction mix: host ns per emulated instruction", mixNs, "%.2f", ""},
       {"Instruction mix: emulated instructions per second", Inverse(mixNs, 1e3), "%.0f M", ""},
@@ -113,6 +116,12 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
       {"BASIC loop frames per second / idle frames per second", Ratio(basicFps, idleFps), "%.3f", ""},
       {"The same, Z80 manual timing: idle frames per second", idleManualFps, "%.0f", ""},
       {"The same, Z80 manual timing: BASIC loop frames per second", basicManualFps, "%.0f", ""},
+      {"Idle with sound and border: frames per second", idleHeardFps, "%.0f", ""},
+      {"BASIC loop with sound and border: frames per second", basicHeardFps, "%.0f", ""},
+      {"Idle frames per second with sound and border / without", Ratio(idleHeardFps, idleFps), "%.3f", ">= 0.90",
+       atMostATenth},
+      {"BASIC loop frames per second with sound and border / without", Ratio(basicHeardFps, basicFps), "%.3f",
+       ">= 0.90", atMostATenth},
       {"Tape: a 40 KB block played as a signal into the firmware's loader: frames per second",
        Inverse(results.MedianSeconds(WorkloadName::TapeSignal), 1), "%.0f", ""},
       {"Tape: a 40 KB block loaded at once: microseconds per block",

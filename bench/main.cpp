@@ -30,6 +30,8 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::MachineBasic, MachineRunningBasic, TProcessorTiming::Machine);
   benchmark::RegisterBenchmark(WorkloadName::MachineIdleManual, MachineIdle, TProcessorTiming::Manual);
   benchmark::RegisterBenchmark(WorkloadName::MachineBasicManual, MachineRunningBasic, TProcessorTiming::Manual);
+  benchmark::RegisterBenchmark(WorkloadName::MachineIdleHeard, MachineIdleHeard);
+  benchmark::RegisterBenchmark(WorkloadName::MachineBasicHeard, MachineRunningBasicHeard);
   benchmark::RegisterBenchmark(WorkloadName::TapeSignal, TapeSignal);
   benchmark::RegisterBenchmark(WorkloadName::TapeFastLoad, TapeFastLoad);
 }

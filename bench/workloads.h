@@ -21,6 +21,8 @@ inline constexpr const char* MachineIdle = "machine/idle";
 inline constexpr const char* MachineBasic = "machine/basic";
 inline constexpr const char* MachineIdleManual = "machine/idle-manual";
 inline constexpr const char* MachineBasicManual = "machine/basic-manual";
+inline constexpr const char* MachineIdleHeard = "machine/idle+sound+border";
+inline constexpr const char* MachineBasicHeard = "machine/basic+sound+border";
 inline constexpr const char* TapeSignal = "tape/signal";
 inline constexpr const char* TapeFastLoad = "tape/fast-load";
 }  // namespace WorkloadName
@@ -54,6 +56,11 @@ enum class TProcessorTiming { Machine, Manual };
 void MachineIdle(benchmark::State& state, TProcessorTiming timing);
 // One frame of the headless Spectrum running a BASIC loop.
 void MachineRunningBasic(benchmark::State& state, TProcessorTiming timing);
+// The same frames with what the window adds when sound and border are on: the
+// frame's samples, and the bordered picture drawn every fifth frame, as the
+// window's 100 ms timer draws it.
+void MachineIdleHeard(benchmark::State& state);
+void MachineRunningBasicHeard(benchmark::State& state);
 // One frame of the firmware's loader reading a 40 KB block from the signal.
 void TapeSignal(benchmark::State& state);
 // One fast load of the 40 KB block at the firmware loader's entry.

@@ -1,11 +1,11 @@
 #include "border.h"
 
-namespace {
+#include "port_output.h"
 
-uint8_t Border = 0;
+// The colour is the border's part of the port's output level, which the
+// port's writes and a loaded snapshot set.
+uint8_t BorderColour() { return OutputLevel() & BorderBits; }
 
-}  // namespace
-
-uint8_t BorderColour() { return Border; }
-
-void SetBorderColour(uint8_t colour) { Border = colour & 7; }
+void SetBorderColour(uint8_t colour) {
+  SetOutputLevel(uint8_t((OutputLevel() & ~BorderBits) | (colour & BorderBits)));
+}

@@ -1,6 +1,6 @@
 // The border colour the machine keeps: set by every OUT to an even port, as
-// the ULA takes it, and by a loaded snapshot. Nothing draws a border yet; the
-// runner reports it and the snapshot writer saves it.
+// the ULA takes it (port_output.h keeps it with the frame's timing), and by a
+// loaded snapshot. The runner reports it and the snapshot writer saves it.
 #pragma once
 
 #include <cstdint>

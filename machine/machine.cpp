@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "binary_file.h"
-#include "border.h"
 #include "display.h"
 #include "keyboard.h"
 #include "machine_clock.h"
+#include "port_output.h"
 #include "spectrum_session.h"
 #include "spectrum_tape.h"
 
@@ -92,7 +92,7 @@ uint8_t SpectrumPortIn(uint16_t port) {
   return WithTapeEarBit(port, value);
 }
 
+// The ULA answers every even port: the border, MIC and the loudspeaker.
 void SpectrumPortOut(uint8_t value, uint16_t port) {
-  // The ULA answers every even port and takes the border colour from bits 0-2.
-  if ((port & 1) == 0) SetBorderColour(value);
+  if ((port & 1) == 0) RecordPortWrite(value);
 }

@@ -10,6 +10,8 @@
 #include "z80.h"
 
 inline constexpr uint32_t SpectrumFrameLength = 69888;
+// The processor's clock: T-states a second.
+inline constexpr uint32_t SpectrumClockHz = 3'500'000;
 inline constexpr std::size_t MachineMemorySize = 0x10000;
 inline constexpr std::size_t RomSize = 0x4000;
 // The first RAM address: everything below it is ROM and write-protected.

@@ -1,6 +1,7 @@
 #include "machine_clock.h"
 
 #include "machine.h"
+#include "port_output.h"
 #include "spectrum_bus.h"
 
 namespace {
@@ -24,6 +25,7 @@ void RunSpectrumFrame() {
   else Z80RunFrame(SpectrumContextNumber);
   InFrame = false;
   ++FramesRun;
+  EndOutputFrame();
 }
 
 uint64_t FrameStartTime() { return FramesRun * SpectrumFrameLength; }

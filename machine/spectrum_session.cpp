@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "border.h"
 #include "display.h"
 #include "io_error.h"
 #include "machine.h"
+#include "port_output.h"
 
 TSpectrumSession::TPlatformInUse::TPlatformInUse(TPlatform& platform) : Previous(SetPlatform(&platform)) {}
 
@@ -29,7 +29,8 @@ TSpectrumSession::TSpectrumSession(TPlatform& platform) : PlatformInUse(platform
 }
 
 void TSpectrumSession::Start() {
-  SetBorderColour(0);
+  // A fresh machine: border black, loudspeaker and MIC low.
+  SetOutputLevel(0);
   ResetMachine();
 }
 

@@ -70,6 +70,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--diff", [&](const std::string& v) { o.Diff = v; }},
       {"--exit-port", [&](const std::string& v) { o.ExitPort = PortNumber("--exit-port", v); }},
       {"--save-snapshot", [&](const std::string& v) { o.SaveSnapshot = v; }},
+      {"--audio", [&](const std::string& v) { o.Audio = v; }},
       {"--tape", [&](const std::string& v) {
          if (o.Tape) throw BadInput(v, "a second tape; give one at most");
          o.Tape = v;
@@ -77,7 +78,8 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   };
   const std::map<std::string, bool*> flags = {
       {"--help", &o.Help}, {"-h", &o.Help}, {"--text", &o.Text}, {"--border", &o.Border},
-      {"--manual-timing", &o.ManualTiming}, {"--tape-signal", &o.TapeSignal}};
+      {"--manual-timing", &o.ManualTiming}, {"--tape-signal", &o.TapeSignal},
+      {"--screenshot-border", &o.ScreenshotBorder}};
 
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -122,7 +124,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (o.Diff && !o.Compare) throw BadInput("--diff", "needs --compare, the picture to compare with");
   std::vector<std::string> outputs;
-  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot}) {
+  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot, &o.Audio}) {
     if (!*output) continue;
     for (const std::string& other : outputs) {
       if (other == **output) throw BadInput(other, "given as two outputs; each output needs a file of its own");
@@ -193,18 +195,23 @@ name, so nothing is ever left half written):
                        signs in UTF-8)
   --screenshot FILE    writes the final picture as a PNG, 256x192 pixels in
                        the window's colours
+  --screenshot-border  the pictures written and compared include the border,
+                       drawn line by line as the program set it: 320x256
+                       pixels, 32 of border on each side
   --scale N            pixels per Spectrum pixel in the pictures written and
                        compared (1 to )" + std::to_string(LargestScale) + R"(, default 1)
   --compare REF        compares the final picture with the PNG REF, of the same
-                       size, each pixel of REF taken as the nearest Spectrum
-                       colour; prints the number of differing pixels and the
-                       box around them
+                       size (times --scale), each pixel of REF taken as the
+                       nearest Spectrum colour; prints the number of differing
+                       pixels and the box around them
   --diff FILE          with --compare: writes a PNG of where the pictures
                        differ (red) on a dimmed copy of the final picture
   --save-snapshot FILE writes the final state as a 48K .sna; as the format
                        requires, PC goes on the program's stack, so the file
                        holds it in the two bytes below SP. With --frames 0
                        this converts a .z80 into a .sna.
+  --audio FILE         writes the loudspeaker's sound of the whole run as a WAV
+                       file: 16-bit mono PCM at 44100 Hz
   --border             prints "border N", the colour last written to port
                        0xFE (from the snapshot's own at the start)
   --help               shows this help

@@ -36,6 +36,7 @@ struct TRunOptions {
   int EnterGapFrames = Defaults::EnterGapFrames;
   std::vector<TKeyHold> Keys;
   std::optional<std::string> Screenshot;
+  bool ScreenshotBorder = false;
   int Scale = Defaults::Scale;
   std::optional<std::string> Compare;
   std::optional<std::string> Diff;
@@ -43,6 +44,7 @@ struct TRunOptions {
   bool Text = false;
   bool Border = false;
   std::optional<std::string> SaveSnapshot;
+  std::optional<std::string> Audio;
   bool ManualTiming = false;
 };
 

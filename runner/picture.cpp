@@ -1,7 +1,9 @@
 #include "picture.h"
 
 #include <climits>
+#include <memory>
 
+#include "bordered_screen.h"
 #include "display.h"
 
 namespace {
@@ -29,16 +31,29 @@ TRgb NearestSpectrumColour(TRgb pixel) {
 
 }  // namespace
 
-TRgbImage ScreenPicture(int scale) {
-  TRgbImage image{ScreenWidth * scale, ScreenHeight * scale, {}};
+namespace {
+
+template <typename TRows>
+TRgbImage Picture(const TRows& rows, int scale) {
+  const int height = int(rows.size()), width = int(rows[0].size());
+  TRgbImage image{width * scale, height * scale, {}};
   image.Pixels.reserve(std::size_t(image.Width) * std::size_t(image.Height) * 3);
   for (int y = 0; y < image.Height; ++y) {
     for (int x = 0; x < image.Width; ++x) {
-      const TRgb& colour = SpectrumPalette[ScreenBuffer[y / scale][x / scale]];
+      const TRgb& colour = SpectrumPalette[rows[y / scale][x / scale]];
       image.Pixels.insert(image.Pixels.end(), {colour.Red, colour.Green, colour.Blue});
     }
   }
   return image;
+}
+
+}  // namespace
+
+TRgbImage ScreenPicture(int scale, bool withBorder) {
+  if (!withBorder) return Picture(ScreenBuffer, scale);
+  const auto bordered = std::make_unique<TBorderedScreen>();
+  RenderBorderedScreen(LastFrameOutput(), *bordered);
+  return Picture(*bordered, scale);
 }
 
 TComparison ComparePictures(const TRgbImage& picture, const TRgbImage& reference) {

@@ -6,8 +6,9 @@
 #include "png_image.h"
 
 // ScreenBuffer (rendered by the caller) in the window's colours, each
-// Spectrum pixel drawn as scale x scale pixels.
-TRgbImage ScreenPicture(int scale);
+// Spectrum pixel drawn as scale x scale pixels; with the border, the last
+// frame's, around it.
+TRgbImage ScreenPicture(int scale, bool withBorder);
 
 struct TComparison {
   long DifferingPixels = 0;

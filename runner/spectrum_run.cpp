@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "border.h"
+#include "bordered_screen.h"
 #include "display.h"
 #include "input_files.h"
 #include "io_error.h"
@@ -20,6 +21,7 @@
 #include "machine_clock.h"
 #include "output_files.h"
 #include "picture.h"
+#include "port_output.h"
 #include "progress.h"
 #include "run_error.h"
 #include "run_tape.h"
@@ -28,8 +30,10 @@
 #include "snapshot.h"
 #include "snapshot_state.h"
 #include "snapshot_writer.h"
-#include "spectrum_tape.h"
+#include "sound.h"
 #include "spectrum_session.h"
+#include "spectrum_tape.h"
+#include "wav_file.h"
 #include "z80_snapshot.h"
 
 namespace {
@@ -120,14 +124,16 @@ int RunSpectrum(const TRunOptions& o) {
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
+    const int width = o.ScreenshotBorder ? BorderedWidth : ScreenWidth;
+    const int height = o.ScreenshotBorder ? BorderedHeight : ScreenHeight;
     try {
-      reference = DecodePng(file, ScreenWidth * o.Scale, ScreenHeight * o.Scale);
+      reference = DecodePng(file, width * o.Scale, height * o.Scale);
     } catch (const std::runtime_error& error) {
       throw BadInput(*o.Compare, error.what());
     }
   }
   TOutputFiles files;
-  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot}) {
+  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot, &o.Audio}) {
     if (*output) files.Reserve(**output);
   }
 
@@ -138,6 +144,12 @@ int RunSpectrum(const TRunOptions& o) {
   // The tape plays from the moment its command is entered.
   std::optional<TRunTape> tape;
   if (tapeFile) tape.emplace(std::move(*tapeFile), schedule.LastStrokeStart(), !o.TapeSignal);
+  // The frame before a snapshot's load counts too; a tape's frames are known
+  // only as it plays, and a WAV file's length is checked again at the end.
+  const int64_t knownFrames = schedule.TypingEnd() + o.Frames + 1;
+  if (o.Audio && uint64_t(knownFrames) * SpectrumFrameLength * DefaultSampleRate / SpectrumClockHz > LargestWavSamples) {
+    throw BadInput("--audio", "a run of " + std::to_string(knownFrames) + " frames is longer than a WAV file holds");
+  }
   TRunnerPlatform platform(schedule);
   std::optional<TSpectrumSession> session;
   try {
@@ -148,11 +160,18 @@ int RunSpectrum(const TRunOptions& o) {
   SetManualTiming(o.ManualTiming);
   Watch = TRunWatch{};
   InstallWatch();
+  std::optional<TSoundSynthesizer> sound;
+  if (o.Audio) sound.emplace();
+  std::vector<int16_t> samples;
+  const auto runFrame = [&] {
+    RunSpectrumFrame();
+    if (sound) sound->AddFrame(LastFrameOutput(), samples);
+  };
   if (snapshot) {
     // The snapshot goes in once the machine has run, as with the window's
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
-    RunSpectrumFrame();
+    runFrame();
     ApplySnapshot(*snapshot);
   }
   Watch.ExitPort = o.ExitPort;
@@ -171,7 +190,7 @@ int RunSpectrum(const TRunOptions& o) {
     for (; frame < framesToRun() && !Watch.ExitByte; ++frame) {
       if (tape) tape->BeforeFrame(frame);
       platform.SampleKeysFor(frame + 1);
-      RunSpectrumFrame();
+      runFrame();
       if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
         std::fprintf(stderr, "%s: frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here\n",
                      ProgramName, static_cast<long long>(frame), processor.PC);
@@ -193,7 +212,7 @@ int RunSpectrum(const TRunOptions& o) {
   }
   int status = Watch.ExitByte.value_or(ExitStatus::Success);
   if (o.Screenshot || o.Compare) {
-    const TRgbImage picture = ScreenPicture(o.Scale);
+    const TRgbImage picture = ScreenPicture(o.Scale, o.ScreenshotBorder);
     if (o.Screenshot) files.Write(*o.Screenshot, EncodePng(picture));
     if (reference) {
       const TComparison comparison = ComparePictures(picture, *reference);
@@ -213,6 +232,10 @@ int RunSpectrum(const TRunOptions& o) {
     } catch (const ESnapshotWriteError& error) {
       throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
     }
+  }
+  if (o.Audio) {
+    if (samples.size() > LargestWavSamples) throw OutputFailure(*o.Audio, "the run is longer than a WAV file holds");
+    files.Write(*o.Audio, EncodeWav(samples, sound->SampleRate()));
   }
   if (o.Border) standardOutput += "border " + std::to_string(BorderColour()) + "\n";
   WriteStandardOutput(standardOutput);

@@ -6,6 +6,7 @@ TEmulatorWindows::TEmulatorWindows() {
   Form1 = &MainWindow;
   AboutBox = &About;
   SetPlatform(&Platform);
+  QObject::connect(MainWindow.Sound1, &QAction::toggled, [this](bool on) { Platform.Audio.SetEnabled(on); });
 }
 
 TEmulatorWindows::~TEmulatorWindows() {

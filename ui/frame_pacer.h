@@ -6,7 +6,6 @@
 
 #include "machine.h"
 
-inline constexpr long long SpectrumClockHz = 3'500'000;
 inline constexpr std::chrono::nanoseconds SpectrumFrameInterval{SpectrumFrameLength * 1'000'000'000LL / SpectrumClockHz};
 
 class TFramePacer {

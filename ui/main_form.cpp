@@ -24,6 +24,7 @@
 #include "form_font.h"
 #include "machine.h"
 #include "machine_clock.h"
+#include "port_output.h"
 #include "program_files.h"
 #include "program_icon.h"
 #include "snapshot_saving.h"
@@ -73,6 +74,23 @@ TForm1::TForm1(QWidget* parent)
   Z80ManualTiming1->setCheckable(true);
   Z80ManualTiming1->setChecked(ManualTimingChosen());
   connect(Z80ManualTiming1, &QAction::toggled, this, &TForm1::Z80ManualTiming1Click);
+  Hardware1->addSeparator();
+  // The machine's platform wires the sound item to the audio output.
+  Sound1 = Hardware1->addAction(QStringLiteral("Sound"));
+  Sound1->setCheckable(true);
+  Sound1->setChecked(true);
+  ShowBorder1 = Hardware1->addAction(QStringLiteral("Show border"), this, &TForm1::ShowBorder1Click);
+  ShowBorder1->setCheckable(true);
+  Size1 = Hardware1->addMenu(QStringLiteral("Size"));
+  SizeGroup1 = new QActionGroup(this);
+  Size1x1 = Size1->addAction(QStringLiteral("1x"), this, &TForm1::SizeClick);
+  Size2x1 = Size1->addAction(QStringLiteral("2x"), this, &TForm1::SizeClick);
+  Size3x1 = Size1->addAction(QStringLiteral("3x"), this, &TForm1::SizeClick);
+  for (QAction* size : {Size1x1, Size2x1, Size3x1}) {
+    size->setCheckable(true);
+    SizeGroup1->addAction(size);
+  }
+  Size1x1->setChecked(true);
   Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
   About1 = Help1->addAction(QStringLiteral("About"), this, &TForm1::About1Click);
   TapeMenu = new TTapeMenu(*this, *MainMenu1, *File1, *Loadsnapshot1, *Typing);
@@ -182,7 +200,12 @@ void TForm1::FormClose() { QuitRequested = true; }
 void TForm1::Timer1Timer() {
   if (!MachineMemory) return;
   RenderScreen();
-  PresentScreen();
+  if (!ShowBorder1->isChecked()) {
+    PresentScreen();
+    return;
+  }
+  RenderBorderedScreen(LastFrameOutput(), BorderedScreen);
+  Picture->ShowPicture(BorderedScreen[0].data(), SpectrumPalette.data(), BorderedWidth, BorderedHeight);
 }
 
 void TForm1::Loadsnapshot1Click() {
@@ -248,6 +271,25 @@ void TForm1::Z80ManualTiming1Click(bool checked) { SetManualTiming(checked); }
 void TForm1::About1Click() {
   AboutBox->exec();
   TakeActivationBack();
+}
+
+void TForm1::ShowBorder1Click() { SizePicture(); }
+
+void TForm1::SizeClick() { SizePicture(); }
+
+int TForm1::PictureScale() const {
+  if (Size3x1->isChecked()) return 3;
+  return Size2x1->isChecked() ? 2 : 1;
+}
+
+void TForm1::SizePicture() {
+  const bool border = ShowBorder1->isChecked();
+  Picture->SetPictureSize(border ? BorderedWidth : ScreenWidth, border ? BorderedHeight : ScreenHeight, PictureScale());
+  // The new picture at once, not at the next tick; the window takes its new
+  // fixed size from the layout.
+  Timer1Timer();
+  layout()->activate();
+  KeepOnScreen();
 }
 
 void TForm1::Pause1Click() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "bordered_screen.h"
 #include "paste_typing.h"
 #include "recent_files.h"
 #include "screen_view.h"
@@ -39,6 +41,13 @@ class TForm1 : public QMainWindow {
   QAction* Reset1;
   QAction* Pause1;
   QAction* Z80ManualTiming1;
+  QAction* Sound1;
+  QAction* ShowBorder1;
+  QMenu* Size1;
+  QActionGroup* SizeGroup1;
+  QAction* Size1x1;
+  QAction* Size2x1;
+  QAction* Size3x1;
   QMenu* Help1;
   QAction* About1;
   TRecentFiles* RecentFiles;
@@ -59,6 +68,8 @@ class TForm1 : public QMainWindow {
   bool Paused() const { return Pause1->isChecked(); }
   // Whether a menu of the menu bar (File, Edit, Tape, Hardware, Help) is open.
   bool MenuOpen() const;
+  // Screen pixels per Spectrum pixel, as chosen under Size.
+  int PictureScale() const;
 
   void FormActivate();
   void FormClose();
@@ -70,6 +81,8 @@ class TForm1 : public QMainWindow {
   void Reset1Click();
   void Z80ManualTiming1Click(bool checked);
   void About1Click();
+  void ShowBorder1Click();
+  void SizeClick();
   void Pause1Click();
   void Paste1Click();
   // Loads a program file as the Load dialog does, with the same error box.
@@ -95,12 +108,15 @@ class TForm1 : public QMainWindow {
   void TakeActivationBack();
   // Moves the window just enough to be entirely on its screen, if it is not.
   void KeepOnScreen();
+  // The picture area's size for the border and the scale chosen.
+  void SizePicture();
 
   std::optional<std::string> StartFile;
   bool Activated = false;
   bool Placed = false;
   bool Running = false;
   bool HasRun = false;
+  TBorderedScreen BorderedScreen{};
 };
 
 // The main window, created at program start.

@@ -9,6 +9,7 @@
 #include "key_map.h"
 #include "machine.h"
 #include "main_form.h"
+#include "port_output.h"
 
 TQtPlatform::TQtPlatform(TForm1& mainWindow) : MainWindow(mainWindow) {
   FrameDueTimer.setSingleShot(true);
@@ -20,6 +21,7 @@ void TQtPlatform::ProcessMessages() {
   MainWindow.Typing->FrameEnded();
   MainWindow.TapeMenu->FrameEnded();
   const TFramePacer::TClock::time_point nextFrame = Pacer.NextFrameStart(TFramePacer::TClock::now());
+  Audio.AddFrame(LastFrameOutput());
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (!QuitRequested) {
     // A menu of the main window runs no loop of its own, unlike a modal

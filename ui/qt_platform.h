@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "audio_output.h"
 #include "frame_pacer.h"
 #include "held_keys.h"
 #include "platform.h"
@@ -18,7 +19,8 @@ class TQtPlatform final : public QObject, public TPlatform {
   // Watches the application's key and activation events from now on.
   explicit TQtPlatform(TForm1& mainWindow);
 
-  // Processes the pending messages, then goes on processing them, waiting
+  // Queues the sound of the frame that just ended, processes the pending
+  // messages, then goes on processing them, waiting
   // rather than spinning, until the next frame is due on the Spectrum's own
   // 50.08 Hz schedule and no menu of the main window is open, or until the
   // machine is asked to stop.
@@ -29,6 +31,9 @@ class TQtPlatform final : public QObject, public TPlatform {
   std::optional<std::string> AskSnapshotFile() override;
   void ShowPicture(const uint8_t* pixels, const TRgb* palette) override;
   void CloseMainWindow() override;
+
+  // The loudspeaker, fed with each frame as it ends.
+  TAudioOutput Audio;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

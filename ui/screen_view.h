@@ -1,5 +1,6 @@
-// The picture area of the main window: the Spectrum's 256x192 picture, drawn
-// unscaled at the top-left corner.
+// The picture area of the main window: the Spectrum's picture, 256x192 or with
+// its border 320x256, drawn at the top-left corner at a whole number of screen
+// pixels per Spectrum pixel (1 by default: unscaled).
 #pragma once
 
 #include <QImage>
@@ -14,9 +15,12 @@ class TScreenView : public QWidget {
  public:
   explicit TScreenView(QWidget* parent = nullptr);
 
-  // Takes ScreenHeight rows of ScreenWidth palette indices and the 16 colours.
-  void ShowPicture(const uint8_t* pixels, const TRgb* palette);
-  // The last picture shown; a null image before the first.
+  // Takes height rows of width palette indices and the 16 colours.
+  void ShowPicture(const uint8_t* pixels, const TRgb* palette, int width = ScreenWidth, int height = ScreenHeight);
+  // The size of the pictures to come and the pixels per Spectrum pixel: the
+  // area takes that size, fixed.
+  void SetPictureSize(int width, int height, int scale);
+  // The last picture shown, unscaled; a null image before the first.
   const QImage& Picture() const { return Image; }
 
  protected:
@@ -24,4 +28,5 @@ class TScreenView : public QWidget {
 
  private:
   QImage Image;
+  int Scale = 1;
 };

@@ -81,7 +81,11 @@ TEST(MainWindow, MenuHasItsCaptionsAcceleratorsAndTheResetShortcut) {
     EXPECT_EQ(captions(form.Edit1), QStringList({"Paste"}));
     // Ctrl and Shift are the Spectrum's shifts: Paste has a key of no Spectrum key's.
     EXPECT_EQ(form.Paste1->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(captions(form.Hardware1), QStringList({"Reset", "Pause", "Z80 manual timing"}));
+    // Then, behind a separator, the machine's sound and the picture's border
+    // and size.
+    EXPECT_EQ(captions(form.Hardware1),
+              QStringList({"Reset", "Pause", "Z80 manual timing", "-", "Sound", "Show border", "Size"}));
+    EXPECT_EQ(form.Hardware1->actions()[6]->menu(), form.Size1);
     EXPECT_EQ(form.Reset1->shortcut(), QKeySequence(Qt::Key_F12));
     // The Pause key drives no Spectrum key.
     EXPECT_EQ(form.Pause1->shortcut(), QKeySequence(Qt::Key_Pause));

@@ -28,13 +28,6 @@ start_virtual_display || fail "Xvfb did not start"
 mkdir "$work/run" "$work/files"
 cp "$rom" "$work/run/spectrum.rom"
 
-# start_emulator [ARGUMENT...] starts the program in $work/run and finds its window.
-start_emulator() {
-  (cd "$work/run" && exec "$emulator" "$@") >"$work/emulator.log" 2>&1 &
-  program_pid=$!
-  window=$(find_window 'ZX Spectrum emulator') || fail "no main window"
-}
-
 close_emulator() {
   "$close_window" "$window"
   wait_for_program || fail "the emulator is still running after its window was closed"

@@ -19,6 +19,13 @@ find_window() {
   return 1
 }
 
+# start_emulator [ARGUMENT...] starts the program in $work/run and finds its window.
+start_emulator() {
+  (cd "$work/run" && exec "$emulator" "$@") >"$work/emulator.log" 2>&1 &
+  program_pid=$!
+  window=$(find_window 'ZX Spectrum emulator') || fail "no main window"
+}
+
 # Waits up to ten seconds for the program to end and sets status to its exit
 # status; fails if it is still running.
 wait_for_program() {
