@@ -1,5 +1,6 @@
 #include "tape_deck.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -230,12 +231,19 @@ bool TTapeDeck::SpanOf(const TGeneralisedBlock& block, TSpan& span) {
   if (c.Part == Part::Main) {
     for (; c.I < block.PilotStream.size(); ++c.I, c.J = 0) {
       const TSymbolRun& run = block.PilotStream[c.I];
+      const TSymbol& symbol = block.PilotSymbols[run.Symbol];
+      // A symbol without pulses plays nothing, however often it is repeated.
+      if (symbol.Pulses.empty()) continue;
       for (; c.J < run.Repeats; ++c.J) {
-        if (SymbolSpan(block.PilotSymbols[run.Symbol], span)) return true;
+        if (SymbolSpan(symbol, span)) return true;
       }
     }
     c.Part = Part::Data;
-    c.I = 0;
+    // Nor does a data stream of such symbols alone, which with a single
+    // symbol can be billions long in a few bytes.
+    const bool silent = std::all_of(block.DataSymbols.begin(), block.DataSymbols.end(),
+                                    [](const TSymbol& symbol) { return symbol.Pulses.empty(); });
+    c.I = silent ? block.DataSymbolCount : 0;
   }
   if (c.Part == Part::Data) {
     for (; c.I < block.DataSymbolCount; ++c.I) {
