@@ -95,6 +95,7 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
   const auto idleHeardFps = Inverse(results.MedianSeconds(WorkloadName::MachineIdleHeard), 1);
   const auto basicHeardFps = Inverse(results.MedianSeconds(WorkloadName::MachineBasicHeard), 1);
   const auto atMostATenth = [](double v) { return v >= 0.90; };
+  const auto watchedFps = Inverse(results.MedianSeconds(WorkloadName::MachineWatched), 1);
   const std::vector<TRow> rows = {
       {"Instruction mix: host ns per emulated instruction", mixNs, "%.2f", ""},
       {"Instruction mix: emulated instructions per second", Inverse(mixNs, 1e3), "%.0f M", ""},
@@ -126,6 +127,8 @@ void PrintFigures(const TFiguresReporter& results, std::optional<double> peakRss
        Inverse(results.MedianSeconds(WorkloadName::TapeSignal), 1), "%.0f", ""},
       {"Tape: a 40 KB block loaded at once: microseconds per block",
        Ratio(results.MedianSeconds(WorkloadName::TapeFastLoad), 1e-6), "%.1f", ""},
+      {"Machine idle, every instruction watched (--until-pc): frames per second", watchedFps, "%.0f", ""},
+      {"Watched idle frames per second / idle frames per second", Ratio(watchedFps, idleFps), "%.3f", ""},
       {"Headless machine: peak resident size (VmHWM)", peakRssMiB, "%.1f MiB", "< 16 MiB",
        [](double v) { return v < 16.0; }},
   };

@@ -82,3 +82,14 @@ void MachineRunningBasicHeard(benchmark::State& state) {
   StartBasic(state, TProcessorTiming::Machine);
   FramesHeard(state);
 }
+
+void MachineIdleWatched(benchmark::State& state) {
+  constexpr uint16_t NeverRun = 0xFFFF;  // the firmware runs no code at the top of RAM
+  StartIdle(state, TProcessorTiming::Machine);
+  for (auto _ : state) {
+    if (RunSpectrumFrameUntil(NeverRun)) {
+      state.SkipWithError("the firmware ran the address watched for");
+      break;
+    }
+  }
+}

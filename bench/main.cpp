@@ -34,6 +34,7 @@ void RegisterWorkloads() {
   benchmark::RegisterBenchmark(WorkloadName::MachineBasicHeard, MachineRunningBasicHeard);
   benchmark::RegisterBenchmark(WorkloadName::TapeSignal, TapeSignal);
   benchmark::RegisterBenchmark(WorkloadName::TapeFastLoad, TapeFastLoad);
+  benchmark::RegisterBenchmark(WorkloadName::MachineWatched, MachineIdleWatched);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ inline constexpr const char* MachineIdleHeard = "machine/idle+sound+border";
 inline constexpr const char* MachineBasicHeard = "machine/basic+sound+border";
 inline constexpr const char* TapeSignal = "tape/signal";
 inline constexpr const char* TapeFastLoad = "tape/fast-load";
+inline constexpr const char* MachineWatched = "machine/idle-watched";
 }  // namespace WorkloadName
 
 // What a program does on our core, found by stepping it one instruction per
@@ -65,3 +66,6 @@ void MachineRunningBasicHeard(benchmark::State& state);
 void TapeSignal(benchmark::State& state);
 // One fast load of the 40 KB block at the firmware loader's entry.
 void TapeFastLoad(benchmark::State& state);
+// One frame at the prompt run one watched instruction at a time, as the
+// runner's --until-pc runs it, for an address the firmware never reaches.
+void MachineIdleWatched(benchmark::State& state);

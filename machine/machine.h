@@ -24,6 +24,20 @@ inline constexpr const char* RomFileName = "spectrum.rom";
 inline constexpr uint16_t SpectrumContextNumber = 1;
 inline TZ80Context& SpectrumProcessor() { return Z80Contexts[SpectrumContextNumber - 1]; }
 
+// The Zilog interrupt mode, 0, 1 or 2, in which the core serves an IntMode
+// code: its low byte picks IM 0 or IM 2, and every other code is served as
+// IM 1 (the undocumented code 1 included).
+constexpr uint8_t ZilogInterruptMode(uint16_t intMode) {
+  switch (intMode & 0xFF) {
+    case IntMode0:
+      return 0;
+    case IntMode2:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
 // The 64 KiB address space, 0x0000-0x3FFF ROM; null while no machine exists
 // (before start-up and after the run loop has ended).
 extern uint8_t* MachineMemory;

@@ -8,6 +8,13 @@
 // Runs one frame of the Spectrum's processor and counts it on the clock.
 void RunSpectrumFrame();
 
+// Runs the frame as RunSpectrumFrame does, but one instruction at a time,
+// stopping before the instruction at the address: true when it got there, with
+// the frame unfinished (the next call goes on with it), false when the frame
+// ended first. For watching a program run; it costs a run that never calls it
+// nothing.
+bool RunSpectrumFrameUntil(uint16_t address);
+
 // The processor's timing: false (the default) counts the machine's own
 // T-state figures, true the Zilog manual's, with which sound keeps its pitch,
 // tape loaders their speed and unpaced programs the speed of a real Spectrum.

@@ -12,7 +12,10 @@ inline constexpr int TextRows = 24;
 inline constexpr int TextColumns = 32;
 
 // Reads ScreenBuffer, which the caller has rendered. A cell shows a character
-// when its ink pixels, or its paper pixels, draw that character's glyph; a
-// cell that shows none reads "?". Characters the Spectrum's set has in place
-// of ASCII's (the up arrow, the pound and copyright signs) come in UTF-8.
+// when its ink pixels, or else its paper pixels, draw that character's glyph
+// or one of the block graphics 0x80-0x8F; a cell that shows none reads "?",
+// and one whose ink and paper are the same colour a space. Characters the
+// Spectrum's set has in place of ASCII's (the up arrow, the pound and
+// copyright signs) and the block graphics (as the Unicode quadrants, U+2580
+// to U+259F) come in UTF-8.
 std::vector<std::string> ScreenText();

@@ -1,5 +1,7 @@
 #include "snapshot.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "binary_file.h"
@@ -26,6 +28,9 @@ class THeaderReader {
 
 TSnapshotState DecodeSnaSnapshot(const std::vector<uint8_t>& file) {
   if (file.size() < SnapshotFileSize) throw EInOutError(IoErrorCode::ReadBeyondEnd);
+  if (std::find(std::begin(Snapshot128KFileSizes), std::end(Snapshot128KFileSizes), file.size()) != std::end(Snapshot128KFileSizes)) {
+    throw ESnapshotError("a 128K Spectrum snapshot; only 48K snapshots load");
+  }
   THeaderReader header(file);
   TSnapshotState s{};
   s.I = header.Byte();
@@ -54,10 +59,11 @@ TSnapshotState DecodeSnaSnapshot(const std::vector<uint8_t>& file) {
 }
 
 TSnapshotState ReadSnaFile(const std::string& path) {
-  std::vector<uint8_t> file(SnapshotFileSize);
+  std::vector<uint8_t> file(SnapshotReadLimit);
   TBinaryFile input(path);
-  input.ReadExactly(file.data(), file.size());
+  file.resize(input.ReadBlock(file.data(), file.size()));
   input.Close();
+  if (file.size() < SnapshotFileSize) throw EInOutError(IoErrorCode::ReadBeyondEnd).OnFile(path);
   return DecodeSnaSnapshot(file);
 }
 

@@ -14,8 +14,18 @@
 inline constexpr std::size_t SnapshotHeaderSize = 27;
 inline constexpr std::size_t SnapshotFileSize = SnapshotHeaderSize + (MachineMemorySize - RamStart);
 
+// The lengths of the 128K .sna formats (the 48K layout, then the paging
+// state and the other RAM banks, with one bank twice or not), which hold no
+// 48K snapshot: loaded as one, they would run a program that is not there.
+inline constexpr std::size_t Snapshot128KFileSizes[] = {131103, 147487};
+// As much of a file as tells a 48K .sna from a 128K one.
+inline constexpr std::size_t SnapshotReadLimit = 147487 + 1;
+
 // The snapshot in the file's first SnapshotFileSize bytes; anything after them
-// is never read. A shorter file raises EInOutError "Read beyond end of file".
+// is never read. A shorter file raises EInOutError "Read beyond end of file";
+// a file of a 128K length ESnapshotError "a 128K Spectrum snapshot; only 48K
+// snapshots load". The file is the whole file, or at least its first
+// SnapshotReadLimit bytes.
 TSnapshotState DecodeSnaSnapshot(const std::vector<uint8_t>& file);
 
 // Reads the file's snapshot; raises EInOutError naming the file.

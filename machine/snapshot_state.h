@@ -5,8 +5,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// A snapshot file that holds no 48K snapshot this machine can run; what()
+// says why in plain words ("a 128K Spectrum snapshot; only 48K snapshots load").
+class ESnapshotError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct TSnapshotState {
   uint8_t A, F, B, C, D, E, H, L;
@@ -37,5 +45,5 @@ std::optional<TSnapshotFormat> SnapshotFormatOfName(const std::string& path);
 
 // Reads and decodes a whole snapshot file; raises EInOutError for the file's
 // errors (a .sna that ends early is "Read beyond end of file") and
-// EZ80SnapshotError for a .z80 that holds no 48K snapshot.
+// ESnapshotError for a file that holds no 48K snapshot.
 TSnapshotState ReadSnapshotFile(const std::string& path, TSnapshotFormat format);

@@ -5,23 +5,6 @@
 #include "machine.h"
 #include "snapshot.h"
 
-namespace {
-
-// The file's interrupt-mode byte for the core's code, by the way the core
-// serves it: IM 2, IM 0 (low byte 0), and IM 1 for every other code.
-uint8_t InterruptModeByte(uint16_t intMode) {
-  switch (intMode & 0xFF) {
-    case IntMode0:
-      return 0;
-    case IntMode2:
-      return 2;
-    default:
-      return 1;
-  }
-}
-
-}  // namespace
-
 std::vector<uint8_t> SnapshotOfMachine(uint8_t border) {
   const TZ80Context& c = SpectrumProcessor();
   const uint16_t sp = uint16_t(c.SP - 2);
@@ -45,7 +28,7 @@ std::vector<uint8_t> SnapshotOfMachine(uint8_t border) {
   bytes.push_back(c.F);
   bytes.push_back(c.A);
   word(sp);
-  bytes.push_back(InterruptModeByte(c.IntMode));
+  bytes.push_back(ZilogInterruptMode(c.IntMode));
   bytes.push_back(uint8_t(border & 7));
   bytes.insert(bytes.end(), MachineMemory + RamStart, MachineMemory + MachineMemorySize);
   bytes[SnapshotHeaderSize + (sp - RamStart)] = uint8_t(c.PC);

@@ -394,9 +394,10 @@ TTape ReadTapeFile(const std::string& path) {
   } catch (const EInOutError& error) {
     throw ETapeError(path + ": " + error.what());
   }
-  const std::optional<TTapeFormat> format = TapeFormatOfName(path);
-  // A tape of another name is a .tzx by its signature, or else a .tap.
-  const bool tzx = format ? *format == TTapeFormat::Tzx
-                          : file.size() >= TzxSignatureSize && std::equal(TzxSignature, TzxSignature + TzxSignatureSize, file.begin());
+  // The signature makes a .tzx whatever the name; a .tap has no mark of its
+  // own, so a tape of another name without it is a .tap.
+  const bool signature =
+      file.size() >= TzxSignatureSize && std::equal(TzxSignature, TzxSignature + TzxSignatureSize, file.begin());
+  const bool tzx = signature || TapeFormatOfName(path) == TTapeFormat::Tzx;
   return DecodeTape(file, tzx ? TTapeFormat::Tzx : TTapeFormat::Tap, path);
 }

@@ -144,6 +144,7 @@ TTape DecodeTape(const std::vector<uint8_t>& file, TTapeFormat format, const std
 // case); no value for any other name.
 std::optional<TTapeFormat> TapeFormatOfName(const std::string& path);
 
-// Reads and decodes a tape file, its format from its name (another name: a
-// .tzx by its signature, else a .tap); raises ETapeError, file errors included.
+// Reads and decodes a tape file: a .tzx when it starts with the .tzx
+// signature or is named so, else a .tap; raises ETapeError, file errors
+// included.
 TTape ReadTapeFile(const std::string& path);

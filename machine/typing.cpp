@@ -1,7 +1,13 @@
 #include "typing.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "utf8.h"
 
 namespace {
 
@@ -27,13 +33,21 @@ constexpr TSymbol ExtendedSymbols[] = {
     {'[', 'Y'}, {']', 'U'}, {'~', 'A'}, {'|', 'S'}, {'\\', 'D'}, {'{', 'F'}, {'}', 'G'},
 };
 
-std::string Shown(unsigned char character) {
-  char text[32];
-  if (std::isprint(character)) {
-    std::snprintf(text, sizeof text, "'%c'", character);
-  } else {
-    std::snprintf(text, sizeof text, "the byte 0x%02X", character);
-  }
+// The Spectrum's own characters outside ASCII, by their Unicode code points.
+// The copyright sign is typed as the free firmware reads it, SYMBOL SHIFT+I.
+struct TSpectrumCharacter {
+  char32_t CodePoint;
+  uint8_t Key;
+};
+
+constexpr TSpectrumCharacter SpectrumCharacters[] = {
+    {U'\u00A3', 'X'},  // pound sign
+    {U'\u00A9', 'I'},  // copyright sign
+};
+
+std::string Escaped(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", byte);
   return text;
 }
 
@@ -53,13 +67,26 @@ void AddStrokesFor(char character, std::vector<TKeyStroke>& strokes) {
       return strokes.push_back({SymbolShift, symbol.Key});
     }
   }
-  throw ETypingError(Shown(c) + " has no key on the Spectrum");
+  throw ETypingError("'" + (std::isprint(c) ? std::string(1, character) : Escaped(c)) + "' has no key on the Spectrum");
 }
 
 }  // namespace
 
 std::vector<TKeyStroke> StrokesForText(const std::string& text) {
   std::vector<TKeyStroke> strokes;
-  for (char character : text) AddStrokesFor(character, strokes);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<TUtf8Character> character = DecodeUtf8(text, at);
+    if (!character) throw ETypingError("the byte " + Escaped(static_cast<unsigned char>(text[at])) + " is not UTF-8 text");
+    const std::string_view bytes = std::string_view(text).substr(at, character->Length);
+    at += character->Length;
+    if (character->Length == 1) {
+      AddStrokesFor(bytes[0], strokes);
+      continue;
+    }
+    const auto* spectrum = std::find_if(std::begin(SpectrumCharacters), std::end(SpectrumCharacters),
+                                        [&](const TSpectrumCharacter& c) { return c.CodePoint == character->CodePoint; });
+    if (spectrum == std::end(SpectrumCharacters)) throw ETypingError("'" + std::string(bytes) + "' has no key on the Spectrum");
+    strokes.push_back({SymbolShift, spectrum->Key});
+  }
   return strokes;
 }

@@ -26,8 +26,11 @@ class ETypingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The strokes that type the text: '\n' is ENTER, capitals come with CAPS
-// SHIFT, signs with SYMBOL SHIFT, and [ ] ~ | \ { } in the extended mode
-// (CAPS SHIFT and SYMBOL SHIFT together) first. Raises ETypingError ("'x' has
-// no key on the Spectrum") at the first character without a key.
+// The strokes that type the text, in UTF-8: '\n' is ENTER, capitals come with
+// CAPS SHIFT, signs with SYMBOL SHIFT (the pound sign, as ` the code the
+// Spectrum gives it, with X; the copyright sign with I, where the free
+// firmware reads it), and [ ] ~ | \ { } in the extended mode (CAPS SHIFT and
+// SYMBOL SHIFT together) first. Raises ETypingError at the first character
+// without a key ("'é' has no key on the Spectrum", a control character shown
+// as \x09) and at a byte that is not UTF-8 ("the byte \xC3 is not UTF-8 text").
 std::vector<TKeyStroke> StrokesForText(const std::string& text);

@@ -47,7 +47,8 @@ std::size_t Unpack(const std::vector<uint8_t>& input, std::size_t from, std::siz
     }
   }
   if (out != outputSize) {
-    throw EZ80SnapshotError(what + " unpacks to " + Decimal(unsigned(out)) + " bytes instead of " + Decimal(unsigned(outputSize)));
+    throw EZ80SnapshotError(what + " ends early: it unpacks to " + Decimal(unsigned(out)) + " bytes instead of " +
+                            Decimal(unsigned(outputSize)));
   }
   return in;
 }
@@ -61,8 +62,14 @@ void ReadVersion1Memory(const std::vector<uint8_t>& file, bool compressed, TSnap
     snapshot.Ram.assign(file.begin() + Version1HeaderSize, file.begin() + Version1HeaderSize + RamSize);
     return;
   }
-  // The end marker 00 ED ED 00 that follows is not needed to find the end.
-  Unpack(file, Version1HeaderSize, file.size(), snapshot.Ram.data(), RamSize, true, "the compressed memory");
+  // The end marker 00 ED ED 00 that follows is not needed to find the end,
+  // but it is not memory either: a file that ends in it early is short.
+  constexpr uint8_t EndMarker[] = {0x00, Marker, Marker, 0x00};
+  std::size_t end = file.size();
+  if (end >= Version1HeaderSize + sizeof EndMarker && std::equal(std::begin(EndMarker), std::end(EndMarker), file.end() - 4)) {
+    end -= sizeof EndMarker;
+  }
+  Unpack(file, Version1HeaderSize, end, snapshot.Ram.data(), RamSize, true, "the compressed memory");
 }
 
 // The machine a version 2 or 3 file was saved on, by its hardware byte; null
@@ -145,14 +152,20 @@ std::optional<uint16_t> PageAddress(uint8_t page) {
 void ReadMemoryBlocks(const std::vector<uint8_t>& file, std::size_t position, TSnapshotState& snapshot) {
   std::array<bool, 3> loaded{};  // pages 8, 4, 5 by address: 0x4000, 0x8000, 0xC000
   while (position < file.size()) {
-    if (file.size() - position < 3) throw EZ80SnapshotError("the file ends inside a memory block's header");
+    // Once the three pages are in, what follows is a block of a ROM page or
+    // bytes that belong to none.
+    const bool allLoaded = std::all_of(loaded.begin(), loaded.end(), [](bool page) { return page; });
+    const std::size_t left = file.size() - position;
+    const std::string trailing = Decimal(unsigned(left)) + " trailing bytes after the memory pages";
+    if (left < 3) throw EZ80SnapshotError(allLoaded ? trailing : "the file ends inside a memory block's header");
     const uint16_t length = Word(file, position);
     const uint8_t page = file[position + 2];
     position += 3;
     const std::string what = "memory page " + Decimal(page);
     const std::optional<uint16_t> address = PageAddress(page);
-    if (!address) throw EZ80SnapshotError(what + ", which a 48K Spectrum does not have");
     const std::size_t stored = length == UncompressedBlock ? PageSize : length;
+    if (allLoaded && (!address || file.size() - position < stored)) throw EZ80SnapshotError(trailing);
+    if (!address) throw EZ80SnapshotError(what + ", which a 48K Spectrum does not have");
     if (file.size() - position < stored) throw EZ80SnapshotError(what + " ends early");
     if (*address != 0) {
       const std::size_t slot = (*address - RamStart) / PageSize;

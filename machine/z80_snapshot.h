@@ -10,9 +10,9 @@
 
 // A .z80 file that holds no 48K snapshot this machine can run; what() says
 // why in plain words ("a 128K Spectrum snapshot", "memory page 5 is missing").
-class EZ80SnapshotError : public std::runtime_error {
+class EZ80SnapshotError : public ESnapshotError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESnapshotError::ESnapshotError;
 };
 
 // Decodes a whole .z80 file; raises EZ80SnapshotError.

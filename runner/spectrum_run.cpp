@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "picture.h"
 #include "port_output.h"
 #include "progress.h"
+#include "run_report.h"
 #include "run_error.h"
 #include "run_tape.h"
 #include "runner_platform.h"
@@ -100,7 +102,7 @@ TSnapshotState ReadRunSnapshot(const std::string& path, TSnapshotFormat format) 
   }
   try {
     return ReadSnapshotFile(path, format);
-  } catch (const EZ80SnapshotError& error) {
+  } catch (const ESnapshotError& error) {
     throw BadInput(path, error.what());
   } catch (const EInOutError& error) {
     throw BadInput(path, std::string("cannot be read: ") + error.what());
@@ -113,6 +115,49 @@ void WriteStandardOutput(const std::string& text) {
   }
 }
 
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A key held from a frame the run never reaches would never be pressed.
+void CheckKeysWithinRun(const std::vector<TKeyHold>& keys, int64_t totalFrames) {
+  for (const TKeyHold& key : keys) {
+    if (key.From < totalFrames) continue;
+    const std::string end = totalFrames == 0 ? "the end of a run of no frames"
+                                             : "the run's last frame, " + std::to_string(totalFrames - 1);
+    throw BadInput("--key", "frame " + std::to_string(key.From) + " is past " + end + "; the key would never be pressed");
+  }
+}
+
+void ApplyPokes(const std::vector<TPoke>& pokes) {
+  for (const TPoke& poke : pokes) {
+    std::copy(poke.Bytes.begin(), poke.Bytes.end(), MachineMemory + poke.Address);
+  }
+}
+
+// The note on standard error that says why the run ended before its frames.
+std::string StopNote(const TRunSummary& summary, const TZ80Context& processor, uint8_t exitPort) {
+  char note[160];
+  const long long frame = static_cast<long long>(summary.Frame.value_or(0));
+  switch (summary.End) {
+    case TRunEnd::Frames:
+      return "";
+    case TRunEnd::Halt:
+      std::snprintf(note, sizeof note, "frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here",
+                    frame, processor.PC);
+      break;
+    case TRunEnd::ExitPort:
+      std::snprintf(note, sizeof note, "frame %lld: OUT 0x%02X,%d ended the run with status %d", frame, exitPort,
+                    *summary.ExitByte, *summary.ExitByte);
+      if (summary.Status != *summary.ExitByte) {
+        return std::string(note) + "; the differing pixels make the status " + std::to_string(summary.Status);
+      }
+      break;
+    case TRunEnd::UntilPc:
+      std::snprintf(note, sizeof note, "frame %lld: PC reached 0x%04X; the run ends here", frame, processor.PC);
+      break;
+  }
+  return note;
+}
+
 }  // namespace
 
 int RunSpectrum(const TRunOptions& o) {
@@ -121,6 +166,13 @@ int RunSpectrum(const TRunOptions& o) {
   if (o.Snapshot) snapshot = ReadRunSnapshot(*o.Snapshot, o.SnapshotFormat);
   std::optional<TTape> tapeFile;
   if (o.Tape) tapeFile = ReadRunTape(*o.Tape);
+  if (o.Compare) CheckInputFile(*o.Compare);
+  TOutputFiles files;
+  files.AddInput("--rom", o.Rom);
+  if (o.Snapshot) files.AddInput("the snapshot", *o.Snapshot);
+  if (o.Tape) files.AddInput("the tape", *o.Tape);
+  if (o.Compare) files.AddInput("--compare", *o.Compare);
+  for (const TOutputRequest& output : OutputFilesOf(o)) files.AddOutput(output.Option, output.Path);
   std::optional<TRgbImage> reference;
   if (o.Compare) {
     const std::vector<uint8_t> file = ReadInputFile(*o.Compare, LargestReferenceFile);
@@ -132,11 +184,6 @@ int RunSpectrum(const TRunOptions& o) {
       throw BadInput(*o.Compare, error.what());
     }
   }
-  TOutputFiles files;
-  for (const auto* output : {&o.Screenshot, &o.Diff, &o.SaveSnapshot, &o.Audio}) {
-    if (*output) files.Reserve(**output);
-  }
-
   // A tape run from the firmware is loaded as a person would: LOAD "".
   const std::vector<TKeyStroke> typing =
       o.Typing.value_or(o.Tape && !o.Snapshot ? StrokesForText(TapeLoadCommand) : std::vector<TKeyStroke>{});
@@ -150,6 +197,10 @@ int RunSpectrum(const TRunOptions& o) {
   if (o.Audio && uint64_t(knownFrames) * SpectrumFrameLength * DefaultSampleRate / SpectrumClockHz > LargestWavSamples) {
     throw BadInput("--audio", "a run of " + std::to_string(knownFrames) + " frames is longer than a WAV file holds");
   }
+  // With a tape the run lasts until the tape's end, known only once it comes.
+  if (!tape) CheckKeysWithinRun(o.Keys, schedule.TypingEnd() + o.Frames);
+  files.Open();
+
   TRunnerPlatform platform(schedule);
   std::optional<TSpectrumSession> session;
   try {
@@ -163,17 +214,18 @@ int RunSpectrum(const TRunOptions& o) {
   std::optional<TSoundSynthesizer> sound;
   if (o.Audio) sound.emplace();
   std::vector<int16_t> samples;
-  const auto runFrame = [&] {
-    RunSpectrumFrame();
+  const auto frameEnded = [&] {
     if (sound) sound->AddFrame(LastFrameOutput(), samples);
   };
   if (snapshot) {
     // The snapshot goes in once the machine has run, as with the window's
     // File menu: the first frame's keyboard sample is the program's first.
     platform.SampleKeysFor(0);
-    runFrame();
+    RunSpectrumFrame();
+    frameEnded();
     ApplySnapshot(*snapshot);
   }
+  ApplyPokes(o.Pokes);
   Watch.ExitPort = o.ExitPort;
 
   // The frames run: with a tape, those after the typing or the tape's end,
@@ -183,17 +235,30 @@ int RunSpectrum(const TRunOptions& o) {
     if (!tape->EndFrame()) return std::numeric_limits<int64_t>::max();
     return std::max(schedule.TypingEnd(), *tape->EndFrame() + 1) + o.Frames;
   };
+  TRunSummary summary;
+  const TZ80Context& processor = SpectrumProcessor();
   {
     TProgress progress(framesToRun());
-    const TZ80Context& processor = SpectrumProcessor();
     int64_t frame = 0;
-    for (; frame < framesToRun() && !Watch.ExitByte; ++frame) {
+    for (; frame < framesToRun(); ++frame) {
+      summary.Frame = frame;
       if (tape) tape->BeforeFrame(frame);
       platform.SampleKeysFor(frame + 1);
-      runFrame();
-      if (processor.Halted && !processor.IFF1 && !processor.IFF2 && !Watch.ExitByte) {
-        std::fprintf(stderr, "%s: frame %lld: HALT at 0x%04X with interrupts disabled can never continue; the run ends here\n",
-                     ProgramName, static_cast<long long>(frame), processor.PC);
+      // Only a run with --until-pc pays for watching every instruction; a
+      // frame it stops in is not whole, and gives no sound.
+      if (o.UntilPc ? RunSpectrumFrameUntil(*o.UntilPc) : (RunSpectrumFrame(), false)) {
+        summary.End = TRunEnd::UntilPc;
+        break;
+      }
+      frameEnded();
+      if (Watch.ExitByte) {
+        summary.End = TRunEnd::ExitPort;
+        break;
+      }
+      // The core takes a maskable interrupt while either flip-flop is set,
+      // and nothing raises an NMI.
+      if (processor.Halted && !processor.IFF1 && !processor.IFF2) {
+        summary.End = TRunEnd::Halt;
         break;
       }
       if (tape) {
@@ -207,10 +272,12 @@ int RunSpectrum(const TRunOptions& o) {
 
   RenderScreen();
   std::string standardOutput;
-  if (o.Text) {
-    for (const std::string& line : ScreenText()) standardOutput += line + "\n";
-  }
-  int status = Watch.ExitByte.value_or(ExitStatus::Success);
+  std::string screenText;
+  for (const std::string& line : ScreenText()) screenText += line + "\n";
+  if (o.Text) standardOutput += screenText;
+  if (o.TextFile) files.Write(*o.TextFile, Bytes(screenText));
+  summary.ExitByte = Watch.ExitByte;
+  summary.Status = Watch.ExitByte.value_or(ExitStatus::Success);
   if (o.Screenshot || o.Compare) {
     const TRgbImage picture = ScreenPicture(o.Scale, o.ScreenshotBorder);
     if (o.Screenshot) files.Write(*o.Screenshot, EncodePng(picture));
@@ -220,7 +287,7 @@ int RunSpectrum(const TRunOptions& o) {
       if (comparison.DifferingPixels > 0) {
         standardOutput += " in x " + std::to_string(comparison.Left) + "-" + std::to_string(comparison.Right) + ", y " +
                           std::to_string(comparison.Top) + "-" + std::to_string(comparison.Bottom);
-        status = ExitStatus::PicturesDiffer;
+        summary.Status = ExitStatus::PicturesDiffer;
       }
       standardOutput += "\n";
       if (o.Diff) files.Write(*o.Diff, EncodePng(comparison.Difference));
@@ -233,12 +300,20 @@ int RunSpectrum(const TRunOptions& o) {
       throw OutputFailure(*o.SaveSnapshot, std::string("cannot be written: ") + error.what());
     }
   }
+  for (const TDump& dump : o.Dumps) {
+    files.Write(dump.Path, std::vector<uint8_t>(MachineMemory + dump.Address, MachineMemory + dump.Address + dump.Length));
+  }
+  summary.Border = BorderColour();
   if (o.Audio) {
     if (samples.size() > LargestWavSamples) throw OutputFailure(*o.Audio, "the run is longer than a WAV file holds");
     files.Write(*o.Audio, EncodeWav(samples, sound->SampleRate()));
   }
   if (o.Border) standardOutput += "border " + std::to_string(BorderColour()) + "\n";
+  if (o.Registers) standardOutput += RegistersLine(processor) + "\n";
+  if (o.Report) files.Write(*o.Report, Bytes(ReportJson(summary, processor)));
+  const std::string note = StopNote(summary, processor, o.ExitPort.value_or(0));
+  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName, note.c_str());
   WriteStandardOutput(standardOutput);
   files.Commit();
-  return status;
+  return summary.Status;
 }

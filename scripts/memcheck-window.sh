@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/build-target.sh build/memcheck RelWithDebInfo spectrum48k,loop_snapshot core machine ui memcheck
+bash scripts/build-target.sh build/memcheck RelWithDebInfo spectrum48k,loop_snapshot core machine ui tests memcheck
 emulator=$(realpath build/memcheck/ui/spectrum48k)
 # memcheck's whole report and the last picture taken stay here after the run.
 report=$(realpath build/memcheck)/memcheck.log

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the emulator needs, builds it and the headless runner
-# spectrum48k-run (Release, in build/release) and starts the emulator. The
+# Installs what the emulator's window needs (no test tools), builds it
+# (Release, in build/release) and starts it. The
 # emulator reads spectrum.rom from its working directory: it starts in the
 # current directory when that holds one, and otherwise in the build's firmware
 # directory, which holds the free opense-basic firmware under
@@ -10,7 +10,7 @@
 # command's.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/build-target.sh" build/release Release spectrum48k,spectrum48k-run core machine ui runner
+bash "$root/scripts/build-target.sh" build/release Release spectrum48k core machine ui
 release="$root/build/release/ui"
 # File names made absolute, since the emulator may start in another directory.
 arguments=() options=1

@@ -16,5 +16,5 @@ for variant in normal sanitize; do
   fi
   cmake -S . -B "build/$variant" "${options[@]}"
   cmake --build "build/$variant" -j "$build_jobs"
-  ctest --test-dir "build/$variant" --output-on-failure -j "$build_jobs" --timeout 600
+  ctest --test-dir "build/$variant" --no-tests=error --output-on-failure -j "$build_jobs" --timeout 600
 done

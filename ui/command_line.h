@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "program_version.h"
+
 inline constexpr const char* EmulatorProgramName = "spectrum48k";
-inline constexpr const char* EmulatorVersion = "0.001";
+inline constexpr const char* EmulatorVersion = ProgramVersion;
 
 // The exit status of a command line the program cannot use.
 inline constexpr int BadCommandLineStatus = 2;

@@ -22,8 +22,9 @@ class TQtPlatform final : public QObject, public TPlatform {
   // Queues the sound of the frame that just ended, processes the pending
   // messages, then goes on processing them, waiting
   // rather than spinning, until the next frame is due on the Spectrum's own
-  // 50.08 Hz schedule and no menu of the main window is open, or until the
-  // machine is asked to stop.
+  // 50.08 Hz schedule, no menu of the main window is open and Pause is not
+  // checked, or until the machine is asked to stop. A paste in progress moves
+  // on by one frame each time.
   void ProcessMessages() override;
   // Keys count only while they are held in the main window while it is
   // active, and not while a paste types.

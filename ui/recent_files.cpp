@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -19,8 +20,10 @@ QStringList ReadRecentFiles() {
   const bool names = value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QString;
   if (settings.status() != QSettings::NoError || !names) return {};
   QStringList paths;
+  // Files that have gone since are left out.
   for (const QString& path : value.toStringList()) {
-    if (QDir::isAbsolutePath(path) && !paths.contains(path) && paths.size() < TRecentFiles::MostFiles) {
+    if (QDir::isAbsolutePath(path) && QFileInfo::exists(path) && !paths.contains(path) &&
+        paths.size() < TRecentFiles::MostFiles) {
       paths.append(path);
     }
   }

@@ -1,7 +1,8 @@
 // File, Recent: the last files loaded, newest first, kept in the user's
 // settings (QSettings in the standard place) from one run to the next. It is
 // the only setting the program keeps; a settings file that is missing,
-// damaged or holds anything else than a list of names gives an empty list.
+// damaged or holds anything else than a list of full paths gives an empty
+// list, and a file that has gone since is not listed.
 #pragma once
 
 #include <QMenu>

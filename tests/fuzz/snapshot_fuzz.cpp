@@ -1,12 +1,15 @@
 // Loads arbitrary files as snapshots into a running machine. A load either
 // completes, giving exactly the registers and RAM the file holds with PC popped
-// off the loaded stack, or fails with "Read beyond end of file" and leaves the
-// machine byte for byte as it was. A completed load then runs for one frame.
+// off the loaded stack, or fails with "Read beyond end of file" (or, at the
+// lengths of a 128K snapshot, refuses it) and leaves the machine byte for byte
+// as it was. A completed load then runs for one frame.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -124,15 +127,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   Host.QueueSnapshotAnswer(SnapshotPath.string());
   bool loaded = true;
+  bool refused128K = false;
   try {
     LoadSnapshot();
   } catch (const EInOutError& error) {
     loaded = false;
     if (error.ErrorCode() != IoErrorCode::ReadBeyondEnd) Fail("a short snapshot raised another error");
+  } catch (const ESnapshotError&) {
+    loaded = false;
+    refused128K = true;
   }
   if (OpenFileCount() != openFiles) Fail("the snapshot file was left open");
 
-  if (loaded != (size >= SnapshotFileSize)) Fail(loaded ? "a short snapshot loaded" : "a whole snapshot failed");
+  const bool is128K = std::find(std::begin(Snapshot128KFileSizes), std::end(Snapshot128KFileSizes), size) !=
+                      std::end(Snapshot128KFileSizes);
+  if (refused128K != is128K) Fail(is128K ? "a 128K snapshot loaded" : "a 48K snapshot was refused as a 128K one");
+  if (loaded != (size >= SnapshotFileSize && !is128K)) Fail(loaded ? "a short snapshot loaded" : "a whole snapshot failed");
   if (!loaded) {
     if (!Unchanged(Running)) Fail("a failed load changed the machine");
     return 0;

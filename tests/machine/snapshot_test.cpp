@@ -193,11 +193,36 @@ TEST_F(Snapshot, LongerFileLoadsItsFirst48K) {
 
   SpectrumProcessor() = startContext;
   Memory = startMemory;
-  std::vector<uint8_t> longer = snapshot.Bytes();
-  longer.resize(longer.size() + 5000, 0x99);
-  EXPECT_EQ(ErrorCodeOfLoading(longer), 0);
-  EXPECT_TRUE(SameContext(SpectrumProcessor(), exact));
-  EXPECT_EQ(Memory, exactMemory);
+  // Every length but the two of the 128K format, on either side of them too.
+  for (std::size_t length : {SnapshotFileSize + 5000, std::size_t(131102), std::size_t(131104), std::size_t(147486),
+                             std::size_t(147488), std::size_t(200000)}) {
+    SpectrumProcessor() = startContext;
+    Memory = startMemory;
+    std::vector<uint8_t> longer = snapshot.Bytes();
+    longer.resize(length, 0x99);
+    EXPECT_EQ(ErrorCodeOfLoading(longer), 0) << length;
+    EXPECT_TRUE(SameContext(SpectrumProcessor(), exact)) << length;
+    EXPECT_EQ(Memory, exactMemory) << length;
+  }
+}
+
+// A 128K snapshot holds the 48K layout first, then the paging state and the
+// other banks: loaded as a 48K one it would run a program that is not there.
+TEST_F(Snapshot, SnapshotOfThe128KIsRefusedAndChangesNothing) {
+  for (std::size_t length : Snapshot128KFileSizes) {
+    std::vector<uint8_t> file = TSnapshot().Bytes();
+    file.resize(length, 0x99);
+    const TZ80Context context = SpectrumProcessor();
+    const std::vector<uint8_t> memory = Memory;
+    try {
+      Load(file);
+      ADD_FAILURE() << length << " bytes loaded";
+    } catch (const ESnapshotError& error) {
+      EXPECT_STREQ(error.what(), "a 128K Spectrum snapshot; only 48K snapshots load") << length;
+    }
+    EXPECT_TRUE(SameContext(SpectrumProcessor(), context)) << length;
+    EXPECT_EQ(Memory, memory) << length;
+  }
 }
 
 TEST_F(Snapshot, CancelledOrMissingFileChangesNothing) {

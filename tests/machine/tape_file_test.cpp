@@ -237,12 +237,15 @@ TEST(TapeFile, BlockOrderWithoutAnEndIsFoundWhereItComesRound) {
   EXPECT_FALSE(endless->To.has_value());
 }
 
-TEST(TapeFile, FileIsReadByItsNameAndItsErrorsNameIt) {
+TEST(TapeFile, FileIsReadByItsSignatureOrItsNameAndItsErrorsNameIt) {
   const TTemporaryWorkingDirectory directory;
   WriteFile("game.TZX", TTapeBuilder().TzxHeader().PureTone(10, 2).Image);
   WriteFile("game.tap", TTapeBuilder().TapBlock(FirmwareBlock(0xFF, {9})).Image);
+  // A .tzx under a .tap's name, as downloads are sometimes named.
+  WriteFile("misnamed.tap", TTapeBuilder().TzxHeader().PureTone(10, 3).Image);
   EXPECT_EQ(std::get<TPulseBlock>(ReadTapeFile("game.TZX").Blocks.at(0).Body).Tones[0].Count, 2u);
   EXPECT_TRUE(std::get<TPulseBlock>(ReadTapeFile("game.tap").Blocks.at(0).Body).Standard);
+  EXPECT_EQ(std::get<TPulseBlock>(ReadTapeFile("misnamed.tap").Blocks.at(0).Body).Tones[0].Count, 3u);
   EXPECT_THROW(
       {
         try {

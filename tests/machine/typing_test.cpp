@@ -35,14 +35,24 @@ TEST(Typing, EachCharacterIsTheStrokesThatTypeIt) {
       {"\\", {{Caps, Symbol}, {Symbol, 'D'}}},  // a backslash, in the extended mode
       {"{", {{Caps, Symbol}, {Symbol, 'F'}}},
       {"p1", {{'P'}, {'1'}}},
+      // The Spectrum's own characters, in UTF-8, as the free firmware reads them.
+      {"\u00A3", {{Symbol, 'X'}}},
+      {"\u00A9", {{Symbol, 'I'}}},
+      {"1\u00A3\u00A92", {{'1'}, {Symbol, 'X'}, {Symbol, 'I'}, {'2'}}},
   };
   for (const TStrokeCase& c : cases) EXPECT_EQ(StrokesForText(c.Text), c.Strokes) << c.Text;
 }
 
 TEST(Typing, ACharacterWithoutAKeyIsNamed) {
   const std::pair<const char*, const char*> cases[] = {
-      {"caf\xC3\xA9", "the byte 0xC3 has no key on the Spectrum"},
-      {"a\tb", "the byte 0x09 has no key on the Spectrum"},
+      {"caf\xC3\xA9", "'\xC3\xA9' has no key on the Spectrum"},  // e acute, named as itself
+      {"\u20AC", "'\u20AC' has no key on the Spectrum"},
+      {"a\tb", "'\\x09' has no key on the Spectrum"},
+      {"\x7F", "'\\x7F' has no key on the Spectrum"},
+      {"caf\xC3", "the byte \\xC3 is not UTF-8 text"},  // cut short
+      {"\xA3", "the byte \\xA3 is not UTF-8 text"},     // a continuation byte alone
+      {"\xC0\xA0", "the byte \\xC0 is not UTF-8 text"},  // an overlong space
+      {"\xED\xA0\x80", "the byte \\xED is not UTF-8 text"},  // a surrogate
   };
   for (const auto& [text, message] : cases) {
     try {

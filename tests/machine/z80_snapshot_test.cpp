@@ -112,6 +112,15 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> file, std::size_t length) {
   file.resize(length);
   return file;
 }
+std::vector<uint8_t> Appended(std::vector<uint8_t> file, std::size_t count, uint8_t value) {
+  file.insert(file.end(), count, value);
+  return file;
+}
+// With the end marker of a compressed version 1 file after it.
+std::vector<uint8_t> Ended(std::vector<uint8_t> file) {
+  file.insert(file.end(), {0x00, 0xED, 0xED, 0x00});
+  return file;
+}
 
 // A refused file leaves the running machine exactly as it was.
 TEST_F(Z80Snapshot, AnythingButA48KSnapshotIsRefusedWhole) {
@@ -133,7 +142,9 @@ TEST_F(Z80Snapshot, AnythingButA48KSnapshotIsRefusedWhole) {
       {"empty", {}, "too short for a .z80 snapshot: 0 bytes, the header alone is 30"},
       {"header only", Cut(v1, 30), "the memory ends early: 0 bytes instead of 49152"},
       {"version 1 cut short", Cut(v1, 30000), "the memory ends early: 29970 bytes instead of 49152"},
-      {"version 1 packed, cut short", Cut(v1Packed, 5000), "the compressed memory unpacks to "},
+      {"version 1 packed, cut short", Cut(v1Packed, 5000), "the compressed memory ends early: it unpacks to "},
+      {"version 1 packed, cut short before its end marker", Ended(Cut(v1Packed, 5000)),
+       "the compressed memory ends early: it unpacks to "},
       {"version 1 packed, overflowing", v1Overflowing, "the compressed memory unpacks to more than 49152 bytes"},
       {"version 1 with the SamRam ROM", Changed(v1, 12, 0x10), "saved with the SamRam ROM switched in"},
       {"interrupt mode 3", Changed(v1, 29, 0x03), "interrupt mode 3, which the Z80 does not have"},
@@ -154,7 +165,10 @@ TEST_F(Z80Snapshot, AnythingButA48KSnapshotIsRefusedWhole) {
       {"page missing", Cut(v3, v3.size() - 16384 - 3), "memory page 8 is missing"},
       {"page twice", Changed(v3, FirstPage + 16387, 4), "memory page 4 appears twice"},
       {"128K page", Changed(v3, FirstPage, 3), "memory page 3, which a 48K Spectrum does not have"},
-      {"packed page too short", Changed(Changed(v3, FirstPage - 2, 100), FirstPage - 1, 0), "memory page 4 unpacks to "},
+      {"packed page too short", Changed(Changed(v3, FirstPage - 2, 100), FirstPage - 1, 0),
+       "memory page 4 ends early: it unpacks to "},
+      {"9 trailing bytes", Appended(v3, 9, 0x61), "9 trailing bytes after the memory pages"},
+      {"2 trailing bytes", Appended(v3, 2, 0x00), "2 trailing bytes after the memory pages"},
   };
   for (const TRefusalCase& c : cases) {
     Restart();

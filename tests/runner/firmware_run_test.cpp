@@ -52,13 +52,16 @@ TEST_F(Firmware, TypingReachesEveryKeyTheFirmwareReads) {
   const TRunResult run = RunRunner({"--rom", Rom, "--text", "--type",
                                     "10 PRINT \"LL00 <>;:?/*,.=+-$%&()!@#_'\"\n"
                                     "20 PRINT \"[]{}~|\\\\\"\n"
+                                    "30 PRINT \"\u00A3\u00A9`\"\n"
                                     "run\\n"});
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::vector<std::string> lines = Lines(run.Out);
   ASSERT_EQ(lines.size(), 24u) << run.Out;
   EXPECT_EQ(lines[0], Padded("LL00 <>;:?/*,.=+-$%&()!@#_'"));
   EXPECT_EQ(lines[1], Padded("[]{}~|\\"));
-  EXPECT_EQ(lines[23], Padded("OK, 20:1"));
+  // The pound and copyright signs, typed in UTF-8, read back in UTF-8.
+  EXPECT_EQ(lines[2], "\u00A3\u00A9\u00A3" + std::string(29, ' '));
+  EXPECT_EQ(lines[23], Padded("OK, 30:1"));
 }
 
 // The machine's own run of the same frames, pictured by the renderer the

@@ -1,5 +1,5 @@
 // File, Recent: the last eight files loaded, kept in the user's settings
-// across runs, and a damaged settings file ignored.
+// across runs, files gone since left out, and a damaged settings file ignored.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@ QStringList RecentCaptions(TForm1& form) {
   return captions;
 }
 
-TEST(RecentFiles, LastEightLoadedSurviveARestartNewestFirst) {
+TEST(RecentFiles, LastEightLoadedSurviveARestartNewestFirstButThoseGone) {
   QFile::remove(SettingsFile());
   // Outside the sessions' own directories, which go with them.
   const QTemporaryDir files;
@@ -53,11 +53,13 @@ TEST(RecentFiles, LastEightLoadedSurviveARestartNewestFirst) {
     session.Run();
   }
   ASSERT_TRUE(QFile::exists(SettingsFile())) << "no settings in the standard place";
+  // One of the eight has gone since: it is not listed.
+  ASSERT_TRUE(QFile::remove(paths[6]));
 
   TMachineSession session;
   TForm1& form = session.Form;
-  const QStringList expected = {"&1 " + paths[3], "&2 " + paths[8], "&3 " + paths[7], "&4 " + paths[6],
-                                "&5 " + paths[5], "&6 " + paths[4], "&7 " + paths[2], "&8 " + paths[1]};
+  const QStringList expected = {"&1 " + paths[3], "&2 " + paths[8], "&3 " + paths[7], "&4 " + paths[5],
+                                "&5 " + paths[4], "&6 " + paths[2], "&7 " + paths[1]};
   session.WhenFirmwareReady("choose the newest", [&] {
     EXPECT_EQ(RecentCaptions(form).join('\n').toStdString(), expected.join('\n').toStdString());
     form.Recent1->actions().constFirst()->trigger();

@@ -60,9 +60,20 @@ xdotool key alt+f Return
 answer_dialog Open "$work/files/result.sna"
 expect_screen result
 
-# The same state as a .z80, whose name the Load dialog's first filter does
-# not list: typed in full, it loads all the same.
+# The same state as a .z80, chosen in the dialog with its second filter
+# (Tab goes from the name to the filters, Down picks "Spectrum programs"),
+# by its name in the dialog's folder, which is still that of the last load.
 "$z80_from_sna" "$work/files/result.sna" "$work/files/result.z80"
+press F12
+expect_screen startup
+xdotool key alt+f Return
+find_window Open >/dev/null || fail "no Open dialog"
+sleep 0.5
+xdotool key Tab Down shift+Tab
+answer_dialog Open result.z80
+expect_screen result
+
+# A name typed in full loads also when the filter does not list it.
 press F12
 expect_screen startup
 xdotool key alt+f Return
