@@ -1,5 +1,6 @@
 #include "tape_deck.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -122,48 +123,8 @@ bool TTapeDeck::NextSpan(TSpan& span, THalt& halt) {
 }
 
 void TTapeDeck::MoveOn(TFlow& flow) const {
-  const auto* control = std::get_if<TControlBlock>(&Loaded->Blocks[flow.Block].Body);
-  if (control) {
-    switch (control->Kind) {
-      case TTapeControl::Jump:
-        flow.Block = control->Target;
-        return;
-      case TTapeControl::LoopStart:
-        flow.LoopLeft = control->Count;
-        break;
-      case TTapeControl::LoopEnd:
-        if (flow.LoopLeft > 1) {
-          --flow.LoopLeft;
-          flow.Block = control->Target;
-          return;
-        }
-        flow.LoopLeft = 0;
-        break;
-      case TTapeControl::Call:
-        if (!control->Targets.empty()) {
-          flow.Caller = flow.Block;
-          flow.NextCall = 1;
-          flow.Block = control->Targets[0];
-          return;
-        }
-        break;
-      case TTapeControl::Return:
-        if (flow.Caller) {
-          const auto& calls = std::get<TControlBlock>(Loaded->Blocks[*flow.Caller].Body).Targets;
-          if (flow.NextCall < calls.size()) {
-            flow.Block = calls[flow.NextCall++];
-          } else {
-            flow.Block = *flow.Caller + 1;
-            flow.Caller.reset();
-          }
-          return;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  ++flow.Block;
+  StepFlow(Loaded->Blocks, flow);
+  ++flow.Steps;
 }
 
 bool TTapeDeck::Level(uint32_t length, bool level, TSpan& span) {
@@ -270,12 +231,19 @@ bool TTapeDeck::SpanOf(const TGeneralisedBlock& block, TSpan& span) {
   if (c.Part == Part::Main) {
     for (; c.I < block.PilotStream.size(); ++c.I, c.J = 0) {
       const TSymbolRun& run = block.PilotStream[c.I];
+      const TSymbol& symbol = block.PilotSymbols[run.Symbol];
+      // A symbol without pulses plays nothing, however often it is repeated.
+      if (symbol.Pulses.empty()) continue;
       for (; c.J < run.Repeats; ++c.J) {
-        if (SymbolSpan(block.PilotSymbols[run.Symbol], span)) return true;
+        if (SymbolSpan(symbol, span)) return true;
       }
     }
     c.Part = Part::Data;
-    c.I = 0;
+    // Nor does a data stream of such symbols alone, which with a single
+    // symbol can be billions long in a few bytes.
+    const bool silent = std::all_of(block.DataSymbols.begin(), block.DataSymbols.end(),
+                                    [](const TSymbol& symbol) { return symbol.Pulses.empty(); });
+    c.I = silent ? block.DataSymbolCount : 0;
   }
   if (c.Part == Part::Data) {
     for (; c.I < block.DataSymbolCount; ++c.I) {

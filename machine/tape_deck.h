@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "tape_file.h"
+#include "tape_flow.h"
 
 enum class TTapeState : uint8_t { Empty, Playing, Stopped, Ended };
 
@@ -38,6 +38,9 @@ class TTapeDeck {
   uint64_t Time() const { return Asked; }
   // The time of the last change of state: the stop, the end, the play.
   uint64_t StateTime() const { return StateChanged; }
+  // A tape without an end (TTape::Repeat) that has played its blocks through
+  // once, as far as where it comes round.
+  bool PlayedThrough() const { return Loaded && Loaded->Repeat && Head.Flow.Steps >= Loaded->Repeat->Steps; }
   // Stopped by a block of the tape rather than by Stop.
   bool StoppedByTape() const { return StopBlock; }
   const TTape* Tape() const { return Loaded.get(); }
@@ -52,12 +55,9 @@ class TTapeDeck {
   void SkipStandardBlock(uint64_t now);
 
  private:
-  // Where the playback goes from block to block: loops and calls in progress.
-  struct TFlow {
-    std::size_t Block = 0;
-    uint32_t LoopLeft = 0;
-    std::optional<std::size_t> Caller;
-    std::size_t NextCall = 0;
+  // Where the playback goes from block to block, and how many moves it made.
+  struct TFlow : TTapeFlow {
+    uint64_t Steps = 0;
   };
   // The position inside the block being played.
   struct TCursor {

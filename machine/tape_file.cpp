@@ -6,6 +6,7 @@
 
 #include "binary_file.h"
 #include "file_name.h"
+#include "tape_flow.h"
 
 namespace {
 
@@ -361,7 +362,7 @@ void LinkControlFlow(TTape& tape, const std::vector<std::string>& names) {
 }  // namespace
 
 TTape DecodeTape(const std::vector<uint8_t>& file, TTapeFormat format, const std::string& name) {
-  TTape tape{name, {}, {}};
+  TTape tape{name, {}, {}, {}};
   std::vector<std::string> names;
   if (format == TTapeFormat::Tap) {
     DecodeTap(file, tape, names);
@@ -370,6 +371,7 @@ TTape DecodeTape(const std::vector<uint8_t>& file, TTapeFormat format, const std
     LinkControlFlow(tape, names);
   }
   if (tape.Blocks.empty()) throw ETapeError(name + ": an empty tape, without a single block");
+  tape.Repeat = FindRepeat(tape.Blocks);
   return tape;
 }
 

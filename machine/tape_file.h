@@ -115,11 +115,24 @@ struct TTapeBlock {
   TTapeBlockBody Body;
 };
 
+// Where a tape without an end comes round: after Steps moves from block to
+// block, block From (an index) leads back to block To, which played before
+// with its loop and call in the same state, and so on for ever. A tape that
+// neither ends nor comes round within the moves looked at has no To; From is
+// the block reached by then.
+struct TTapeRepeat {
+  uint64_t Steps;
+  std::size_t From;
+  std::optional<std::size_t> To;
+};
+
 struct TTape {
   std::string Name;
   std::vector<TTapeBlock> Blocks;
   // Blocks that were skipped, in words: "block 4 (0x40): a snapshot block, skipped".
   std::vector<std::string> Notes;
+  // No value for a tape that ends.
+  std::optional<TTapeRepeat> Repeat;
 };
 
 enum class TTapeFormat { Tap, Tzx };

@@ -1,6 +1,7 @@
 // The tape of a run: inserted as the typing's last key goes down, played on
 // after each stop block, and its end, which the run's frames count from,
-// reported on standard error.
+// reported on standard error. A tape without an end is taken as ended where
+// it has played through once and comes round.
 #pragma once
 
 #include <cstdint>
@@ -35,4 +36,6 @@ class TRunTape {
   std::optional<int64_t> StoppedAt;
   std::optional<int64_t> Ended;
   std::size_t BlockCount;
+  // For a tape without an end: how it comes round, in words.
+  std::optional<std::string> Endless;
 };

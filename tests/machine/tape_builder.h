@@ -65,6 +65,12 @@ class TTapeBuilder {
   TTapeBuilder& Jump(int16_t offset) { return Byte(0x23).Word(uint16_t(offset)); }
   TTapeBuilder& LoopStart(uint16_t repetitions) { return Byte(0x24).Word(repetitions); }
   TTapeBuilder& LoopEnd() { return Byte(0x25); }
+  TTapeBuilder& Call(std::initializer_list<int16_t> offsets) {
+    Byte(0x26).Word(uint32_t(offsets.size()));
+    for (int16_t offset : offsets) Word(uint16_t(offset));
+    return *this;
+  }
+  TTapeBuilder& Return() { return Byte(0x27); }
 
   std::vector<uint8_t> Image;
 };

@@ -108,6 +108,20 @@ TEST(TapeDeck, PlaysRecordingsLevelsAndGeneralisedSymbolsByTheirLevelRules) {
   EXPECT_EQ(deck.StateTime(), 2800u);  // the last tone, high, ends the tape
 }
 
+TEST(TapeDeck, GeneralisedSymbolsWithoutPulsesArePassedAtOnce) {
+  // A pilot run of 65535 and a data stream of 2^32-1 of symbols without
+  // pulses, the data's a single symbol (no bits in the stream), then a tone.
+  TTapeBuilder tzx;
+  tzx.TzxHeader().Byte(0x19).DoubleWord(0x0E + 9).Word(0).DoubleWord(1).Byte(1).Byte(1).DoubleWord(0xFFFFFFFF).Byte(1).Byte(1);
+  tzx.Byte(0).Word(0).Byte(0).Word(0xFFFF).Byte(0).Word(0);
+  tzx.PureTone(100, 2);
+  TTapeDeck deck;
+  deck.Insert(Tzx(tzx), 0);
+  EXPECT_FALSE(deck.LevelAt(0));
+  EXPECT_EQ(deck.Block(), 1u);
+  EXPECT_TRUE(deck.LevelAt(100));
+}
+
 TEST(TapeDeck, StandardBlockHasItsPilotSyncsAndBitsMostSignificantFirst) {
   TTapeBuilder tzx;
   tzx.TzxHeader().Standard(FirmwareBlock(0xFF, {}), 2);  // a data block: 0xFF then its checksum 0xFF
@@ -183,6 +197,23 @@ TEST(TapeDeck, TapeThatGoesRoundWithoutTimeEnds) {
   deck.Insert(Tzx(tzx), 0);
   EXPECT_TRUE(deck.LevelAt(10));
   EXPECT_EQ(deck.State(), TTapeState::Ended);
+}
+
+TEST(TapeDeck, TapeWithoutAnEndIsPlayedThroughWhereItComesRoundAlsoPastAFastLoad) {
+  TTapeBuilder tzx;
+  tzx.TzxHeader().PureTone(1000, 10).Standard(FirmwareBlock(0xFF, {7}), 0).Jump(-2);
+  TTapeDeck deck;
+  deck.Insert(Tzx(tzx), 0);
+  deck.LevelAt(9999);
+  EXPECT_FALSE(deck.PlayedThrough());
+  ASSERT_NE(deck.StandardBlockAhead(10000), nullptr);
+  deck.SkipStandardBlock(10000);
+  EXPECT_FALSE(deck.PlayedThrough()) << "the jump back is still to come";
+  deck.LevelAt(10000);  // the jump, and the tone again
+  EXPECT_TRUE(deck.PlayedThrough());
+  EXPECT_EQ(deck.State(), TTapeState::Playing);
+  deck.Rewind(20000);
+  EXPECT_FALSE(deck.PlayedThrough());
 }
 
 TEST(TapeDeck, StandardBlockAheadInItsPilotOrAfterThePause) {

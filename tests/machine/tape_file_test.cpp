@@ -10,6 +10,7 @@
 #include "machine_test_support.h"
 #include "tape_builder.h"
 #include "tape_file.h"
+#include "tape_flow.h"
 
 namespace {
 
@@ -191,6 +192,49 @@ TEST(TapeFile, EveryMalformedFileIsRefusedNamingTheFileTheBlockAndTheFault) {
       EXPECT_EQ(std::string(error.what()).substr(0, std::string(c.Message).size()), c.Message);
     }
   }
+}
+
+TEST(TapeFile, BlockOrderWithoutAnEndIsFoundWhereItComesRound) {
+  const auto tzx = [](const std::function<void(TTapeBuilder&)>& blocks) {
+    TTapeBuilder builder;
+    blocks(builder.TzxHeader());
+    return DecodeTape(builder.Image, TTapeFormat::Tzx, "t.tzx").Repeat;
+  };
+  const struct {
+    const char* Case;
+    std::function<void(TTapeBuilder&)> Blocks;
+    std::optional<TTapeRepeat> Repeat;
+  } cases[] = {
+      {"loop, call and return that end",
+       [](TTapeBuilder& t) { t.LoopStart(3).PureTone(9, 1).LoopEnd().Call({2}).PureTone(9, 1).PureTone(9, 1).Return(); },
+       std::nullopt},
+      {"jump forward", [](TTapeBuilder& t) { t.Jump(2).PureTone(9, 1).PureTone(9, 1); }, std::nullopt},
+      {"jump back", [](TTapeBuilder& t) { t.PureTone(9, 1).PureTone(9, 1).Jump(-1); }, TTapeRepeat{3, 2, 1}},
+      {"call of the block before", [](TTapeBuilder& t) { t.PureTone(9, 1).Call({-1}); }, TTapeRepeat{4, 1, 0}},
+      // The loop plays twice, the jump goes back into it with the loop done,
+      // and the loop's end leads on to the jump again.
+      {"jump back into a loop", [](TTapeBuilder& t) { t.LoopStart(2).PureTone(9, 1).LoopEnd().Jump(-2); }, TTapeRepeat{8, 2, 3}},
+      {"jumps to each other", [](TTapeBuilder& t) { t.Jump(1).Jump(-1); }, TTapeRepeat{2, 1, 0}},
+      {"stop block in the round", [](TTapeBuilder& t) { t.PureTone(9, 1).Pause(0).Jump(-2); }, TTapeRepeat{3, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const std::optional<TTapeRepeat> repeat = tzx(c.Blocks);
+    ASSERT_EQ(repeat.has_value(), c.Repeat.has_value());
+    if (!repeat) continue;
+    EXPECT_EQ(repeat->Steps, c.Repeat->Steps);
+    EXPECT_EQ(repeat->From, c.Repeat->From);
+    EXPECT_EQ(repeat->To, c.Repeat->To);
+  }
+  // A block order too long to follow to its end: 65535 rounds of 257 moves.
+  const std::optional<TTapeRepeat> endless = tzx([](TTapeBuilder& t) {
+    t.LoopStart(0xFFFF);
+    for (int i = 0; i < 256; ++i) t.GroupEnd();
+    t.LoopEnd();
+  });
+  ASSERT_TRUE(endless.has_value());
+  EXPECT_EQ(endless->Steps, MostFlowSteps);
+  EXPECT_FALSE(endless->To.has_value());
 }
 
 TEST(TapeFile, FileIsReadByItsSignatureOrItsNameAndItsErrorsNameIt) {

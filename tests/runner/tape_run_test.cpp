@@ -129,6 +129,46 @@ TEST_F(Tape, FramesCountFromTheTapesEndEvenWhenNothingReadsIt) {
   EXPECT_EQ(uint8_t(frames[0]) | uint8_t(frames[1]) << 8, 159);
 }
 
+TEST_F(Tape, TapeWithoutAnEndCountsTheFramesFromWhereItHasPlayedThroughOnce) {
+  // EI, then HALT in a loop: the firmware's interrupt counts the frames.
+  WriteFile("wait.sna", ProgramSnapshot({0xFB, 0x76, 0x18, 0xFD}).Bytes());
+  // Tones of 300 pulses of half a frame: 150 frames each.
+  const auto tone = [](TTapeBuilder& t) -> TTapeBuilder& { return t.PureTone(SpectrumFrameLength / 2, 300); };
+  const struct {
+    const char* Case;
+    TTapeBuilder Tape;
+    std::string Err;
+    int Frames;  // the frames the firmware counted, the last one's interrupt not yet taken
+  } cases[] = {
+      {"jump back", tone(tone(TTapeBuilder().TzxHeader())).Jump(-1),
+       "tape: block 3 jumps back to block 2 and plays without end; --frames count from frame 299, where it has played "
+       "through once\n",
+       309},
+      {"call that comes round", tone(TTapeBuilder().TzxHeader()).Call({-1}),
+       "tape: block 2 calls block 1 again and plays without end; --frames count from frame 299, where it has played "
+       "through once\n",
+       309},
+      {"jumps to each other after a tone", tone(TTapeBuilder().TzxHeader()).Jump(1).Jump(-1),
+       "tape: block 3 jumps back to block 2 and plays without end; --frames count from frame 149, where it has played "
+       "through once\n",
+       159},
+      {"stop block in the round", tone(TTapeBuilder().TzxHeader()).Pause(0).Jump(-2),
+       "tape: stopped by block 2 at frame 149; it plays on at frame 199\n"
+       "tape: block 3 jumps back to block 1 and plays without end; --frames count from frame 199, where it has played "
+       "through once\n",
+       209},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    WriteFile("endless.tzx", c.Tape.Image);
+    const TRunResult run = RunRunner({"--rom", Rom, "wait.sna", "--tape", "endless.tzx", "--frames", "10", "--save-snapshot", "end.sna"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, c.Err);
+    const std::string frames = SnaRam(FileText("end.sna"), 0x5C78, 0x5C7A);
+    EXPECT_EQ(uint8_t(frames[0]) | uint8_t(frames[1]) << 8, c.Frames);
+  }
+}
+
 TEST_F(Tape, StopBlockStopsTheTapeUntilTheRunnerPlaysItOn) {
   const std::string tap = FileText(TapeProgram);
   const std::vector<std::vector<uint8_t>> blocks = TapBlocks(tap);
