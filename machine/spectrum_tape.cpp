@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 #include "machine.h"
 #include "machine_clock.h"
@@ -13,14 +12,6 @@ namespace {
 constexpr uint8_t ReturnOpcode = 0xC9;
 
 TTapeDeck Deck;
-// Copies of the deck as it was at the starts of the last two frames it played
-// through, oldest first: the level at a time of those frames can still be
-// told after the deck has moved on past it.
-struct TMark {
-  uint64_t Time;
-  TTapeDeck Deck;
-};
-std::optional<TMark> Marks[2];
 bool FastLoadingOn = true;
 uint16_t DirectReadLimitBefore = 0;  // the processor's, while the tape's hook is in
 
@@ -38,20 +29,9 @@ void RecordEar(uint64_t time) {
 
 // Plays the deck on to time span by span, so that each change of the level is
 // recorded at its own time, however seldom the deck is asked.
-void FollowTo(uint64_t time) {
+void PlayTo(uint64_t time) {
   while (Deck.State() == TTapeState::Playing && Deck.SpanEndTime() <= time) RecordEar(Deck.SpanEndTime());
   Deck.LevelAt(time);
-}
-
-// Plays the deck on to time, marking each frame start it passes.
-void PlayTo(uint64_t time) {
-  const uint64_t frameStart = time / SpectrumFrameLength * SpectrumFrameLength;
-  if (frameStart >= Deck.Time() && (!Marks[1] || Marks[1]->Time < frameStart)) {
-    FollowTo(frameStart);
-    Marks[0] = std::move(Marks[1]);
-    Marks[1] = TMark{frameStart, Deck};
-  }
-  FollowTo(time);
 }
 
 // Runs a change of the deck's state at the machine's time, the deck played on
@@ -100,16 +80,12 @@ void InsertTapeFile(const std::string& path) { InsertTape(ReadTapeFile(path)); }
 void InsertTape(TTape tape) {
   auto shared = std::make_shared<const TTape>(std::move(tape));
   ChangeDeck([&](uint64_t now) {
-    for (auto& mark : Marks) mark.reset();
     Deck.Insert(std::move(shared), now);
   });
 }
 
 void EjectTape() {
-  ChangeDeck([](uint64_t) {
-    for (auto& mark : Marks) mark.reset();
-    Deck.Eject();
-  });
+  ChangeDeck([](uint64_t) { Deck.Eject(); });
 }
 
 void PlayTape() {
@@ -145,20 +121,6 @@ void EndTapeFrame() {
   if (Deck.State() == TTapeState::Playing) PlayTo(end);
   Ear.EndFrame();
   EarFrameStart = end;
-}
-
-bool TapeEarLevel(uint64_t time) {
-  if (time >= Deck.Time()) {
-    PlayTo(time);
-    return Deck.LevelAt(time);
-  }
-  for (int i = 1; i >= 0; --i) {
-    if (Marks[i] && Marks[i]->Time <= time) {
-      TTapeDeck replay = Marks[i]->Deck;
-      return replay.LevelAt(time);
-    }
-  }
-  return Deck.LevelAt(time);
 }
 
 void AttachTapeHooks() {

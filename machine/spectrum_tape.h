@@ -49,10 +49,6 @@ TFrameOutput LastTapeEarFrame();
 // every frame.
 void EndTapeFrame();
 
-// The tape's level at a time (true is high; high with no tape playing), for
-// the sound: any time of the current or the previous frame, or later.
-bool TapeEarLevel(uint64_t time);
-
 // Puts the tape's read hook in the processor while a tape plays with fast
 // loading on, and the machine's own otherwise; a reset calls it.
 void AttachTapeHooks();

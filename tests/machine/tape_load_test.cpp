@@ -207,21 +207,6 @@ TEST_F(TapeLoad, EarBitFollowsTheTapeOnEvenPortsOnly) {
   EXPECT_EQ(SpectrumPortIn(0x7FFE), 0xFF);
 }
 
-TEST_F(TapeLoad, EarLevelIsToldForAnyTimeOfThisFrameAndTheLastAfterTheDeckMovedOn) {
-  TTapeBuilder tzx;
-  tzx.TzxHeader().PureTone(1000, 200);  // low from the start, high from 1000, low from 2000...
-  const uint64_t start = MachineTime();
-  ASSERT_EQ(start % SpectrumFrameLength, 0u);
-  InsertTape(DecodeTape(tzx.Image, TTapeFormat::Tzx, "t.tzx"));
-  EXPECT_TRUE(TapeEarLevel(start + 1500));
-  EXPECT_FALSE(TapeEarLevel(start + 500));
-  EXPECT_FALSE(TapeEarLevel(start + SpectrumFrameLength + 888));  // 70776: in pulse 70
-  EXPECT_TRUE(TapeEarLevel(start + 1999));
-  EXPECT_TRUE(TapeEarLevel(start + SpectrumFrameLength + 10));  // 69898: in pulse 69
-  EXPECT_TRUE(TapeEarLevel(start + SpectrumFrameLength + 1200));  // 71088: in pulse 71
-  EXPECT_FALSE(TapeEarLevel(start + 2 * SpectrumFrameLength + 224));  // 140000: in pulse 140
-}
-
 std::vector<uint8_t> Program(const std::string& name) {
   std::ifstream file(std::string(Z80_PROGRAM_DIR) + "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), {}};
